@@ -42,8 +42,9 @@ public:
     virtual void SetPhoneConversation(bool v) = 0;
 };
 
-// The UDP server of the LAN source. Setting the port of a listening server
-// does not move it: the new port takes effect at the next start.
+// The UDP server of the LAN source. A new port given to a listening server
+// moves it there at once, so a saved port is the one listened on; a port it
+// cannot take raises, and the server goes on where it listened.
 class IUdpServerControl {
 public:
     virtual ~IUdpServerControl() = default;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -50,6 +51,7 @@ struct TUDPServer::Listener {
     HANDLE stopEvent = nullptr;
     HANDLE thread = nullptr;
     HWND hwnd = nullptr;
+    uint16_t port = 0;
     std::atomic<bool> stop{false};
     size_t maxCount = 0, maxBytes = 0;
 
@@ -185,10 +187,38 @@ void TUDPServer::SetActive(bool on) {
         return;
     }
     if (active_) return;
+    active_ = Open(defaultPort_);
+}
+
+void TUDPServer::SetDefaultPort(uint16_t port) {
+    Listener* stary = active_;
+    if (!stary || stary->port == port) {
+        defaultPort_ = port;
+        return;
+    }
+    // The new listener first: a port that cannot be taken leaves the server
+    // where it listened. Then the old one stops, and what it had read but
+    // not handed over yet goes ahead of what reaches the new port.
+    Listener* novy = Open(port);
+    defaultPort_ = port;
+    active_ = novy;
+    Close(stary);
+    std::lock_guard<std::mutex> g(novy->lock);
+    novy->queue.insert(novy->queue.begin(), std::make_move_iterator(stary->queue.begin()),
+                       std::make_move_iterator(stary->queue.end()));
+    novy->bytes += stary->bytes;
+    novy->dropped += stary->dropped;
+    delete stary;
+    // Inside a hand-over the notice waits for its end, as ever.
+    if (!handing_) novy->Notice();
+}
+
+TUDPServer::Listener* TUDPServer::Open(uint16_t port) {
     if (!window_->Handle() || !winsock_) throw Exception("Could not bind socket. Address and port are already in use.");
 
     Listener* l = new Listener;
     l->hwnd = window_->Handle();
+    l->port = port;
     l->maxCount = queueCount_ > 0 ? queueCount_ : 1;
     l->maxBytes = queueBytes_;
     l->sock = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
@@ -196,7 +226,7 @@ void TUDPServer::SetActive(bool on) {
     std::memset(&addr, 0, sizeof addr);
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
-    addr.sin_port = htons(defaultPort_);
+    addr.sin_port = htons(port);
     bool ok = l->sock != INVALID_SOCKET;
     if (ok) {
         // The port is ours alone: a second listener on it would steal datagrams.
@@ -228,17 +258,21 @@ void TUDPServer::SetActive(bool on) {
         delete l;
         throw Exception("Could not bind socket. Address and port are already in use.");
     }
-    active_ = l;
+    return l;
+}
+
+void TUDPServer::Close(Listener* l) {
+    l->stop = true;
+    SetEvent(l->stopEvent);
+    // The listener never waits for this thread, so it ends on its own.
+    WaitForSingleObject(l->thread, INFINITE);
 }
 
 void TUDPServer::Stop() {
     Listener* l = active_;
     if (!l) return;
     active_ = nullptr;
-    l->stop = true;
-    SetEvent(l->stopEvent);
-    // The listener never waits for this thread, so it ends on its own.
-    WaitForSingleObject(l->thread, INFINITE);
+    Close(l);
     delete l;
 }
 

@@ -39,8 +39,12 @@ public:
     // handed over, when datagrams were dropped because the queue was full.
     OverflowHandler OnOverflow;
 
-    // Takes effect at the next activation; changing it while active changes nothing.
-    void SetDefaultPort(uint16_t port) { defaultPort_ = port; }
+    // The port of the next activation. An active server moves to a new port
+    // at once: it listens there from then on, gives the old port up and
+    // still hands over, first, what reached the old one. A port it cannot
+    // take raises vx::Exception, and the server goes on where it listened.
+    // May be called from inside OnUDPRead.
+    void SetDefaultPort(uint16_t port);
 
     // Activating an active server changes nothing. Activation binds every
     // local address on the default port and raises vx::Exception when it cannot.
@@ -64,6 +68,10 @@ public:
     struct Listener;
 
 private:
+    // A listener bound to port with its thread running; raises when it cannot be.
+    Listener* Open(uint16_t port);
+    // Stops l's thread; its queue stays for the caller.
+    static void Close(Listener* l);
     void Stop();
     // Hands the oldest waiting datagram to OnUDPRead (the window's message).
     void Deliver();

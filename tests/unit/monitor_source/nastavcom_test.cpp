@@ -41,6 +41,7 @@ struct Linkor : ILinkorBinding {
     void SetPhoneConversation(bool v) override { props["PhoneConversation"] = v ? 1 : 0; }
 };
 
+// A new port moves a listening server at once, as the Winsock server does.
 struct Udp : IUdpServerControl {
     bool active = false;
     int port = 0, listeningOn = 0;
@@ -49,7 +50,10 @@ struct Udp : IUdpServerControl {
         if (on && !active) listeningOn = port;
         active = on;
     }
-    void SetPort(int p) override { port = p; }
+    void SetPort(int p) override {
+        port = p;
+        if (active) listeningOn = p;
+    }
 };
 
 struct Comm : ISerialPortControl {
@@ -139,7 +143,9 @@ TEST_F(Fixture, ZyxelHidesDialEntry) {
     EXPECT_FALSE(view.Is(SourceItem::Zavolat));
 }
 
-TEST_F(Fixture, LanSourceKeepsItsFirstPortUntilRestarted) {
+// A save with a new port while the LAN source listens: the source listens
+// on the saved port from then on, not on the old one until a restart.
+TEST_F(Fixture, LanSourceListensOnTheSavedPortAtOnce) {
     Source(false, false, true);
     p.Config.UDPserverport = "8888";
     Run();
@@ -148,7 +154,8 @@ TEST_F(Fixture, LanSourceKeepsItsFirstPortUntilRestarted) {
     EXPECT_EQ(udp.listeningOn, 8888);
     p.Config.UDPserverport = "9999";
     Run();
-    EXPECT_EQ(udp.listeningOn, 8888);
+    EXPECT_TRUE(udp.active);
+    EXPECT_EQ(udp.listeningOn, 9999);
 }
 
 TEST_F(Fixture, LanPortNotANumberLeavesServerStopped) {

@@ -4,6 +4,7 @@
 // and what it changes in the main window, what a cancel leaves, and the
 // switches and the view toggle of the main window.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
 
@@ -587,6 +588,46 @@ TEST_F(Konfiguracia, APortThatNothingUsesIsSavedAsTyped) {
         EXPECT_NE(f.find("\r\nisnet=0\r\nisCAPI=-1\r\n"), std::string::npos) << f;
         ASSERT_TRUE(CakajNa([&] { return IsWindowEnabled(main) != FALSE; }, 5000));
     }
+}
+
+// True when a socket of this process can take the UDP port on loopback:
+// nothing else listens there.
+bool PortVolny(unsigned short port) {
+    SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    closesocket(s);
+    return ok;
+}
+
+// The UDP port changed and saved while the LAN source listens: the monitor
+// listens on the saved port at once, a call sent there is recorded, and
+// the old port is given up.
+TEST_F(Konfiguracia, AChangedUdpPortIsListenedOnAsSoonAsItIsSaved) {
+    Ini(Siet());
+    HWND main = StartVisible();
+    ASSERT_TRUE(main);
+    unsigned short novy = VolnyPort();
+    while (novy == port_) novy = VolnyPort();
+    HWND w = OtvorKonfiguraciu(main);
+    ASSERT_TRUE(w);
+    Nastav(w, O::edUDPport, std::to_string(novy));
+    PostMessageW(Potomok(w, cfg::bbtZapis), BM_CLICK, 0, 0);
+    ASSERT_TRUE(Zatvorene(w));
+    EXPECT_EQ(DialogProcesu(a_.pi.dwProcessId), nullptr) << TextSpravy(DialogProcesu(a_.pi.dwProcessId));
+    EXPECT_NE(Subor().find("\r\nUDPserverport=" + std::to_string(novy) + "\r\n"), std::string::npos) << Subor();
+    EXPECT_TRUE(Viditelny(main, Ind(TIndikator::swLAN)));
+
+    ASSERT_TRUE(PosliDatagram(novy, "0905111222;021;07.03.2024;14:05:09;Ján Novák;Účtovníctvo"));
+    EXPECT_TRUE(CakajNa([&] { return !CitajSubor(dir_ + L"vestrix.hst").empty(); }, 15000))
+        << "the call on the new port was not taken";
+    EXPECT_EQ(CitajSubor(dir_ + L"vestrix.hst"), "07.03.2024  14:05:09;0905111222;Ján Novák;Účtovníctvo;021\r\n");
+    EXPECT_EQ(Bunka(main, 1, 0), "0905111222");
+    EXPECT_TRUE(PortVolny(port_)) << "the old port is still held";
+    EXPECT_TRUE(a_.Bezi());
 }
 
 // The program lives in a folder whose name holds characters outside code

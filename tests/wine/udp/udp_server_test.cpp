@@ -236,18 +236,80 @@ TEST_F(ServerFixture, SecondServerOnTheSamePortCannotBind) {
     EXPECT_FALSE(other.Active());
 }
 
-TEST_F(ServerFixture, ActivatingAgainKeepsTheOldPortUntilStopped) {
-    uint16_t newPort = static_cast<uint16_t>(port + 1);
+// A port on which a server of this test could listen now, other than port.
+uint16_t AnotherFreePort(uint16_t port) {
+    for (uint16_t p = static_cast<uint16_t>(port + 1); p < 65000; p += 7) {
+        TUDPServer probe;
+        probe.SetDefaultPort(p);
+        try {
+            probe.SetActive(true);
+            return p;
+        } catch (const Exception&) {
+        }
+    }
+    return 0;
+}
+
+// A new port given to an active server (a saved configuration while the
+// LAN source listens) moves it there at once: datagrams to the new port
+// are taken, the old port is given up, and what had reached the old port
+// before the move is still handed over, first and in order, also when the
+// move comes from inside a handler.
+TEST_F(ServerFixture, ANewPortMovesAnActiveServerThereAndKeepsWhatTheOldOneHadQueued) {
+    const uint16_t newPort = AnotherFreePort(port);
+    ASSERT_NE(newPort, 0);
+    server.OnUDPRead = [&](const std::string& d, const std::string&, uint16_t) {
+        got.push_back({d, "", 0, 0});
+        if (d == "move") {
+            client.Send("127.0.0.1", port, "queued 1");
+            client.Send("127.0.0.1", port, "queued 2");
+            PumpFor(300);
+            server.SetDefaultPort(newPort);
+            client.Send("127.0.0.1", newPort, "new 1");
+        }
+    };
+    ASSERT_TRUE(client.Send("127.0.0.1", port, "move"));
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 4; })) << got.size() << " of 4 arrived";
+    EXPECT_TRUE(server.Active());
+    const char* const cakane[] = {"move", "queued 1", "queued 2", "new 1"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(got[i].data, cakane[i]);
+
+    // The old port is free for others; the new one is the server's.
+    TUDPServer other;
+    other.SetDefaultPort(port);
+    EXPECT_NO_THROW(other.SetActive(true));
+    other.SetActive(false);
+    ASSERT_TRUE(client.Send("127.0.0.1", newPort, "new 2"));
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 5; }));
+    EXPECT_EQ(got[4].data, "new 2");
+
+    // The same port again changes nothing.
     server.SetDefaultPort(newPort);
-    server.SetActive(true);
-    ASSERT_TRUE(client.Send("127.0.0.1", port, "old"));
+    ASSERT_TRUE(client.Send("127.0.0.1", newPort, "new 3"));
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 6; }));
+}
+
+// A port the server cannot take (another listener holds it) is refused
+// with the error, and the server goes on listening where it did.
+TEST_F(ServerFixture, APortThatCannotBeTakenKeepsTheServerOnItsPort) {
+    const uint16_t taken = AnotherFreePort(port);
+    ASSERT_NE(taken, 0);
+    TUDPServer other;
+    other.SetDefaultPort(taken);
+    other.SetActive(true);
+    EXPECT_THROW(server.SetDefaultPort(taken), Exception);
+    EXPECT_TRUE(server.Active());
+    ASSERT_TRUE(client.Send("127.0.0.1", port, "still here"));
     ASSERT_TRUE(PumpUntil([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0].data, "still here");
+    // A stopped server takes the port at its next start.
+    other.SetActive(false);
     server.SetActive(false);
-    EXPECT_FALSE(server.Active());
+    server.SetDefaultPort(taken);
     server.SetActive(true);
-    ASSERT_TRUE(client.Send("127.0.0.1", newPort, "new"));
+    ASSERT_TRUE(client.Send("127.0.0.1", taken, "moved"));
     ASSERT_TRUE(PumpUntil([&] { return got.size() == 2; }));
-    EXPECT_EQ(got[1].data, "new");
+    EXPECT_EQ(got[1].data, "moved");
 }
 
 TEST_F(ServerFixture, StoppedServerTakesNothingAndStopFromInsideTheHandlerReleasesThePort) {
