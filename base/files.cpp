@@ -56,6 +56,11 @@ bool WriteWhole(IFileSystem& fs, const std::string& temp, const std::string& pat
     return false;
 }
 
+void RemoveLeftoverNewFile(IFileSystem& fs, const std::string& path) {
+    const std::string temp = path + ".tmp";
+    if (fs.Exists(temp) && fs.Exists(path)) fs.Remove(temp);
+}
+
 int IFileSystem::AppendLine(const std::string& path, const std::string& line) {
     std::string old;
     const bool existed = Exists(path);

@@ -137,6 +137,13 @@ private:
 bool WriteWhole(IFileSystem& fs, const std::string& temp, const std::string& path, const std::string& data,
                 int* error = nullptr);
 
+// What a save stopped before its new file took the old one's place left:
+// the new file at path + ".tmp" (the name the savers of WriteWhole give it)
+// beside the whole original. It goes. Without the original it stays:
+// nothing says whether it is whole, and it may be the only copy of what
+// was being saved.
+void RemoveLeftoverNewFile(IFileSystem& fs, const std::string& path);
+
 // The text's last line has no line end (CR or LF) of its own.
 bool EndsWithoutLineEnd(const std::string& text);
 

@@ -5,6 +5,7 @@
 #include "base/errors.h"
 #include "base/guard.h"
 #include "base/win32/text.h"
+#include "contacts/core/adresar.h"
 #include "monitor/core/config.h"
 #include "monitor/core/koniec.h"
 #include "monitor/core/udpinfo.h"
@@ -176,6 +177,9 @@ void TVestrixApp::ZistiCestu() {
 void TVestrixApp::ZacniBeh() {
     // 1-4
     ZistiCestu();
+    // A save killed before it put its new file in place: the original is
+    // whole, and the leftover would otherwise stay for good.
+    for (const char* subor : {"vestrix.ini", kSuborAdresara}) RemoveLeftoverNewFile(fs, P.CestaProgramu + subor);
     historia_ = std::make_unique<THistoria>(fs, pump, timers, clock, P.CestaProgramu, P.HistoriaObsadena,
                                             [this](const std::string& s) { Zapis(s); });
     Chranene([this] { NacitajConfig(P.Config, fs, P.CestaProgramu + "vestrix.ini"); });

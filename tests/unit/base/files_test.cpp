@@ -304,6 +304,42 @@ TEST(NewFile, WriteWholeOnAFullDiskLeavesTheFileAndNamesTheCause) {
     EXPECT_EQ(s, "old");
 }
 
+// A save stopped before its new file took the old one's place: beside the
+// whole original the new file goes; alone, it is kept as it is.
+TEST(NewFile, ALeftoverGoesOnlyBesideItsOriginal) {
+    struct {
+        const char* popis;
+        bool povodny, novy;
+    } pripady[] = {
+        {"beside the original", true, true},
+        {"without the original", false, true},
+        {"the original alone", true, false},
+        {"neither", false, false},
+    };
+    for (const auto& c : pripady) {
+        SCOPED_TRACE(c.popis);
+        fake::TempDir t;
+        StdFileSystem fs;
+        if (c.povodny) {
+            ASSERT_TRUE(fs.WriteAll(t / "vestrix.ini", "ring=0\r\n"));
+        }
+        if (c.novy) {
+            ASSERT_TRUE(fs.WriteAll(t / "vestrix.ini.tmp", "ring=-1\r\nci"));
+        }
+        RemoveLeftoverNewFile(fs, t / "vestrix.ini");
+        std::string s;
+        EXPECT_EQ(fs.ReadAll(t / "vestrix.ini", s), c.povodny);
+        if (c.povodny) {
+            EXPECT_EQ(s, "ring=0\r\n");
+        }
+        const bool zostal = c.novy && !c.povodny;
+        EXPECT_EQ(fs.ReadAll(t / "vestrix.ini.tmp", s), zostal);
+        if (zostal) {
+            EXPECT_EQ(s, "ring=-1\r\nci");
+        }
+    }
+}
+
 TEST(Paths, Cp1250TextsBecomeUtf8Paths) {
     struct {
         std::string text;  // code page 1250

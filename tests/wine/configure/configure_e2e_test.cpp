@@ -630,6 +630,41 @@ TEST_F(Konfiguracia, AChangedUdpPortIsListenedOnAsSoonAsItIsSaved) {
     EXPECT_TRUE(a_.Bezi());
 }
 
+// A save killed before it put its new file in place leaves that file
+// (vestrix.ini.tmp, vestrix.adr.tmp) beside the whole original: the next
+// start removes it and leaves the original as it was. A new file without
+// its original is the only copy of what was being saved, whole or not: the
+// start leaves it alone.
+TEST_F(Konfiguracia, TheStartRemovesASavesLeftoverBesideAWholeOriginal) {
+    const std::string ini = Siet() + "acceptname=0\r\nemail1=jano@example.sk\r\n";
+    const std::string adr = "Ján;Novák;0905111222;;Účtovníctvo\r\n";
+    Ini(ini);
+    ASSERT_TRUE(ZapisSubor(dir_ + L"vestrix.ini.tmp", "showhint=-1\r\nring=-1\r\nci"));
+    ASSERT_TRUE(ZapisSubor(dir_ + L"vestrix.adr", adr));
+    ASSERT_TRUE(ZapisSubor(dir_ + L"vestrix.adr.tmp", "Ján;Novák;09051"));
+    HWND main = StartVisible();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(DialogProcesu(a_.pi.dwProcessId), nullptr) << TextSpravy(DialogProcesu(a_.pi.dwProcessId));
+    EXPECT_EQ(GetFileAttributesW((dir_ + L"vestrix.ini.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW((dir_ + L"vestrix.adr.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(Subor(), ini);
+    EXPECT_EQ(CitajSubor(dir_ + L"vestrix.adr"), adr);
+    // The start goes on as ever: the call is named from the book.
+    ASSERT_TRUE(PosliDatagram(port_, "0905111222;021;07.03.2024;14:05:09;;"));
+    EXPECT_TRUE(CakajNa([&] { return Bunka(main, 2, 0) == "Ján Novák"; }, 15000)) << Bunka(main, 2, 0);
+    Prikaz(main, ids::pumUkoncit);
+    ASSERT_TRUE(a_.CakajNaKoniec(20000));
+    a_.Zatvor();
+
+    // Without its original, the new file stays as it is.
+    ASSERT_TRUE(DeleteFileW((dir_ + L"vestrix.adr").c_str()));
+    ASSERT_TRUE(ZapisSubor(dir_ + L"vestrix.adr.tmp", adr));
+    main = StartVisible();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(CitajSubor(dir_ + L"vestrix.adr.tmp"), adr);
+    EXPECT_EQ(GetFileAttributesW((dir_ + L"vestrix.adr").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 // The program lives in a folder whose name holds characters outside code
 // page 1250: the window shows and saves that folder's vestrix.ini, and the
 // Run value holds the program's real full path.
