@@ -45,9 +45,8 @@ const Kluc kKluce[] = {
 
 static_assert(sizeof kKluce / sizeof kKluce[0] == 51, "vestrix.ini has 51 keys");
 
-// Codes the configuration window can choose; anything else (a hand-edited
-// "ZYXELISDN2", an unknown speed) is left out of the file.
-const char* const kZariadenia[] = {"TODOS", "TODOSTA", "ZYXELISDN", "3COM"};
+// Speeds the configuration window can choose; any other is left out of the
+// file (the port then runs at the default speed, as it does for that value).
 const char* const kRychlosti[] = {"br115200", "br57600", "br38400"};
 
 template <size_t N>
@@ -109,7 +108,6 @@ std::string TextConfigu(const TConfig& c) {
             case Druh::Int: v = IntToStr(c.*k.i); break;
             case Druh::Text: v = BlankLineBreaks(c.*k.t); break;
         }
-        if (k.t == &TConfig::COMdevice && !Medzi(v, kZariadenia)) continue;
         if (k.t == &TConfig::COMbaudrate && !Medzi(v, kRychlosti)) continue;
         out += k.meno;
         out += "=";
@@ -117,6 +115,20 @@ std::string TextConfigu(const TConfig& c) {
         out += "\r\n";
     }
     return out;
+}
+
+bool TryStrToPort(const std::string& text, uint16_t& port) {
+    int32_t v = 0;
+    if (!TryStrToInt(text, v) || v < 1 || v > 65535) return false;
+    port = static_cast<uint16_t>(v);
+    return true;
+}
+
+uint16_t StrToPort(const std::string& text) {
+    uint16_t port = 0;
+    if (TryStrToPort(text, port)) return port;
+    StrToInt(text);  // the message of a text that is no number
+    throw EConvertError("'" + text + "' is not a valid port number (1-65535)");
 }
 
 void ZapisConfig(const TConfig& values, TConfig& config, IFileSystem& fs, const std::string& path,

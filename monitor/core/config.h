@@ -1,6 +1,7 @@
 // vestrix.ini: reading it into TConfig and writing it back, and the value
 // under the current user's Run key that starts the monitor with Windows.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "base/errors.h"
@@ -50,12 +51,22 @@ bool RozdelRiadok(const std::string& line, std::string& key, std::string& value)
 void NacitajConfig(TConfig& config, IFileSystem& fs, const std::string& path);
 
 // The file's text for values: one "key=value" line per key in the fixed key
-// order, CR LF after each, Booleans as -1/0. COMdevice is written only when
-// it is one of the four device codes of the configuration window ("TODOS",
-// "TODOSTA", "ZYXELISDN", "3COM"), COMbaudrate only when it is "br115200",
-// "br57600" or "br38400"; so 49 to 51 lines. Line breaks inside a text
-// value are written as blanks so that a value can never add a line.
+// order, CR LF after each, Booleans as -1/0. COMdevice is written as it is,
+// also a code the configuration window has no row for ("ZYXELISDN2", set by
+// hand), so that a save never moves the monitor to another adapter;
+// COMbaudrate only when it is "br115200", "br57600" or "br38400"; so 50 or
+// 51 lines. Line breaks inside a text value are written as blanks so that a
+// value can never add a line.
 std::string TextConfigu(const TConfig& values);
+
+// The port of a key that holds one (UDPserverport, SMTPport, PCport1 to
+// PCport3): a whole number from 1 to 65535. 0 is none: a socket given it
+// would take whatever port the system picks.
+bool TryStrToPort(const std::string& text, uint16_t& port);
+// The same, raising EConvertError for a text that is no port: the integer
+// conversion's message for one that is no number, "'70000' is not a valid
+// port number (1-65535)" for a number outside the ports.
+uint16_t StrToPort(const std::string& text);
 
 // Saves values to path through a temporary file that replaces the old one
 // only when it was written whole, then sets (startup) or deletes the Run

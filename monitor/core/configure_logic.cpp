@@ -180,6 +180,7 @@ void ZobrazConfig(TStavOkna& s, const TConfig& c, const TZariadenie (&zariadenia
             break;
         }
     s[TOvladac::ComboCOMdevice].text = zariadenie;
+    s.zariadenie = c.COMdevice;
     std::string rychlost;
     for (const std::string& r : Rychlosti())
         if (c.COMbaudrate == kBr + r) rychlost = r;
@@ -241,10 +242,12 @@ TConfig ConfigZOkna(const TStavOkna& s, const TZariadenie (&zariadenia)[10]) {
             case D::Combo: c.*v.t = h.text; break;
         }
     }
-    // The device by its name, the speed with its prefix; anything else is
-    // no value the writer puts into the file.
+    // The device by its name; without one, the code shown stays, so a save
+    // never moves the monitor off an adapter the list does not name. The
+    // speed with its prefix; any other is no value the writer puts into the
+    // file.
     const std::string& nazov = s[TOvladac::ComboCOMdevice].text;
-    c.COMdevice.clear();
+    c.COMdevice = s.zariadenie;
     for (int i = 0; i < 4; ++i)
         if (zariadenia[i].Nazov == nazov) {
             c.COMdevice = zariadenia[i].Kod;
@@ -335,10 +338,11 @@ std::string TextPrvku(const TTexty& texty, const TTextOkna& t) {
 }
 
 void SkontrolujCisla(const TStavOkna& s, const TTexty* texty) {
-    // The texts that the monitor takes as numbers, each checked only where
-    // the values saved put it to use: written as they are, a text that is
-    // none would leave the monitor deaf or losing calls from the next start.
-    // One nothing uses is written as typed, as any text is. Each is named by
+    // The texts that the monitor takes as ports, each checked only where the
+    // values saved put it to use: written as they are, a text that is none
+    // would leave the monitor deaf or losing calls from the next start. One
+    // nothing uses is written as typed, as any text is, also in a field the
+    // window has disabled, which the user could not mend. Each is named by
     // its tab and label as the window shows them.
     struct Pole {
         TOvladac o;
@@ -347,13 +351,16 @@ void SkontrolujCisla(const TStavOkna& s, const TTexty* texty) {
         const char* popis;
         const char* poradie;
     };
+    // Calls are forwarded with forwarding on and a source other than the
+    // LAN (a call from the LAN is never sent on); the sender passes over a
+    // slot without its address.
+    const bool preposiela = s[TOvladac::cbSendUDP].zaskrtnute && !s[TOvladac::rbNet].zaskrtnute;
     const Pole polia[] = {
         {TOvladac::edUDPport, s[TOvladac::rbNet].zaskrtnute, "Hardware", "Label1", ""},
         {TOvladac::edSMTPport, s[TOvladac::cbNotifikacia].zaskrtnute, "Notifikacia", "stSMTPport", ""},
-        // A forwarding slot without its address is passed over by the sender.
-        {TOvladac::ledPCport1, !s[TOvladac::ledPCIP1].text.empty(), "Siet", "ledPCport1", " 1"},
-        {TOvladac::ledPCport2, !s[TOvladac::ledPCIP2].text.empty(), "Siet", "ledPCport2", " 2"},
-        {TOvladac::ledPCPort3, !s[TOvladac::ledPCIP3].text.empty(), "Siet", "ledPCPort3", " 3"},
+        {TOvladac::ledPCport1, preposiela && !s[TOvladac::ledPCIP1].text.empty(), "Siet", "ledPCport1", " 1"},
+        {TOvladac::ledPCport2, preposiela && !s[TOvladac::ledPCIP2].text.empty(), "Siet", "ledPCport2", " 2"},
+        {TOvladac::ledPCPort3, preposiela && !s[TOvladac::ledPCIP3].text.empty(), "Siet", "ledPCPort3", " 3"},
     };
     auto text = [texty](const char* prvok) {
         for (const TTextOkna& t : TextyOkna())
@@ -363,7 +370,7 @@ void SkontrolujCisla(const TStavOkna& s, const TTexty* texty) {
     for (const Pole& pole : polia) {
         if (!pole.pouzity) continue;
         try {
-            StrToInt(s[pole.o].text);
+            StrToPort(s[pole.o].text);
         } catch (const EConvertError& e) {
             // Without the language table the field goes by its key.
             const std::string pole_ = texty ? text(pole.karta) + ": " + text(pole.popis) + pole.poradie

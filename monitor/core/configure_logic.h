@@ -88,6 +88,9 @@ struct TStavOkna {
     // the three addresses and ports).
     bool seriovePovolene = true;
     bool preposielaniePovolene = true;
+    // The device code of the values shown: a save keeps it while the device
+    // combo names none of the rows (a code set by hand that has no row).
+    std::string zariadenie;
 
     THodnota& operator[](TOvladac o) { return h[static_cast<size_t>(o)]; }
     const THodnota& operator[](TOvladac o) const { return h[static_cast<size_t>(o)]; }
@@ -109,9 +112,9 @@ void KlikNaZdroj(TStavOkna& s, TOvladac rb);
 // Shows the values of config in s (a state as the window has it before),
 // the way the window does when it opens: ticks, texts, the spin edits held
 // in their ranges (repeatafter and COMinterval in whole seconds), the device
-// name of the code, the speed without "br", and the call-source buttons set
-// in the order rbCAPI, rbCOM, rbNet where ticking a button that was clear
-// acts as a click on it.
+// name of the code (the code itself kept in s.zariadenie), the speed
+// without "br", and the call-source buttons set in the order rbCAPI, rbCOM,
+// rbNet where ticking a button that was clear acts as a click on it.
 void ZobrazConfig(TStavOkna& s, const TConfig& config, const TZariadenie (&zariadenia)[10]);
 
 // The window's opening after its texts and fixed lists: the dial-up
@@ -129,8 +132,9 @@ bool OtvorConfig(TStavOkna& s, std::vector<std::string>& entries, TPremenne& p, 
                  const std::function<void()>& chyba);
 
 // The values the controls stand for, as the writer takes them. A device
-// name that is none of rows 1 to 4 and a speed other than the three give
-// a value that the writer leaves out of the file.
+// combo that names none of rows 1 to 4 gives the code shown (s.zariadenie)
+// as it was; a speed other than the three gives a value that the writer
+// leaves out of the file.
 TConfig ConfigZOkna(const TStavOkna& s, const TZariadenie (&zariadenia)[10]);
 
 // A text of the window from the language table: the element (control, its
@@ -154,7 +158,7 @@ struct TPouzitieConfigu {
     const TTexty* Texty = nullptr;
 };
 
-// A port of the window that is no number where the monitor needs one: the
+// A port of the window that is no port where the monitor needs one: the
 // text's conversion message with the field named on the line below it, and
 // the field's control, where the window takes the user.
 class EZlyPort : public EConvertError {
@@ -163,10 +167,12 @@ public:
     TOvladac Pole;
 };
 
-// Raises EZlyPort for the first port that is not a whole number where the
-// values in s put it to use: the UDP port with rbNet ticked, the SMTP port
-// with cbNotifikacia ticked, a forwarding port beside its address (named by
-// the field's tab and label; texty null: by its key). A port nothing uses is
+// Raises EZlyPort for the first port that is no port (not a whole number,
+// or outside 1 to 65535) where the values in s put it to use: the UDP port
+// with rbNet ticked, the SMTP port with cbNotifikacia ticked, a forwarding
+// port beside its address while calls are forwarded (cbSendUDP ticked and
+// a source other than rbNet, so its field is enabled). Each is named by the
+// field's tab and label (texty null: by its key). A port nothing uses is
 // left as typed.
 void SkontrolujCisla(const TStavOkna& s, const TTexty* texty);
 
@@ -175,7 +181,7 @@ void SkontrolujCisla(const TStavOkna& s, const TTexty* texty);
 // and cid into the switches, shows the indicators swAkcia, swDisplay,
 // swZvonec and swNotif by them, sets the hints and activates the call
 // source anew. An error stops the steps after it and goes to the caller;
-// a port that is not a number where it is used (SkontrolujCisla) stops it
+// a port that is no port where it is used (SkontrolujCisla) stops it
 // before the file is touched.
 void UlozConfig(const TStavOkna& s, TPremenne& p, IFileSystem& fs, IRunKey& runKey,
                 const std::string& programPath, const TPouzitieConfigu& pouzitie);

@@ -2,6 +2,7 @@
 
 #include "base/busy.h"
 #include "base/pascal.h"
+#include "monitor/core/config.h"
 
 namespace vx {
 
@@ -109,12 +110,13 @@ bool TMailNotifikacia::Odosli(const std::string& Text) {
         }
     }
 
-    // A port that is not a number fails like a connection that cannot be
-    // made, so a dialled connection is hung up and the mail kept.
-    int32_t port = 0;
-    bool portPlatny = TryStrToInt(c.SMTPport, port) && port > 0 && port <= 65535;
+    // A port that is no port (not a number, or outside 1 to 65535) fails
+    // like a connection that cannot be made, so a dialled connection is
+    // hung up and the mail kept.
+    uint16_t port = 0;
+    bool portPlatny = TryStrToPort(c.SMTPport, port);
     Zapis("Connect na SMTP server " + c.SMTPaddress);
-    if (!portPlatny || !smtp_.Connect(c.SMTPaddress, static_cast<uint16_t>(port))) {
+    if (!portPlatny || !smtp_.Connect(c.SMTPaddress, port)) {
         if (portPlatny) ZapisPoruchu(smtp_.Porucha());
         Zapis("Connect na SMTP server sa nepodaril");
         if (P.VytacaneTeraz) {

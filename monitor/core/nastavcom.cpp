@@ -1,6 +1,7 @@
 #include "monitor/core/nastavcom.h"
 
-#include "base/pascal.h"
+#include "base/errors.h"
+#include "monitor/core/config.h"
 
 namespace vx {
 
@@ -103,7 +104,14 @@ void NastavCOM(NastavComContext& c) {
         c.view.Show(SourceItem::pumDeaktivuj, false);
         c.view.Show(SourceItem::N3, false);
         StopCapiIfRegistered(c.linkor);
-        c.udp.SetPort(StrToInt(cfg.UDPserverport));
+        uint16_t port = 0;
+        try {
+            port = StrToPort(cfg.UDPserverport);
+        } catch (const EConvertError& e) {
+            // Never a port the system picks for 0: the user learns which key to mend.
+            throw EConvertError(e.Message() + "\r\nvestrix.ini: UDPserverport");
+        }
+        c.udp.SetPort(port);
         c.udp.SetActive(true);
     }
 }

@@ -80,7 +80,8 @@ struct NastavComContext {
 };
 
 // Runs the three source blocks in their fixed order. A UDPserverport that is
-// not a number raises EConvertError before the server is started.
+// no port (not a number, or outside 1 to 65535) raises EConvertError naming
+// the key before the server is started: it costs the LAN source alone.
 void NastavCOM(NastavComContext& c);
 
 }  // namespace vx

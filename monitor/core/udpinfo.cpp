@@ -1,6 +1,7 @@
 #include "monitor/core/udpinfo.h"
 
 #include "base/pascal.h"
+#include "monitor/core/config.h"
 
 namespace vx {
 
@@ -45,10 +46,10 @@ void PosliPoSieti(const std::string& text, const TConfig& config, IUdpSender& se
         if (c.ip.empty()) continue;
         // A port that is no number (vestrix.ini edited by hand) fails this
         // target alone, as one out of range does: the call must go on.
-        int32_t port = 0;
-        const bool cislo = TryStrToInt(c.port, port);
+        uint16_t port = 0;
+        const bool platny = TryStrToPort(c.port, port);
         log.Add(c.riadok + c.ip + ":" + c.port);
-        bool ok = cislo && port >= 1 && port <= 65535 && sender.Send(c.ip, static_cast<uint16_t>(port), text);
+        bool ok = platny && sender.Send(c.ip, port, text);
         if (!ok) log.Add("Poslanie info na adresu " + c.ip + ":" + c.port + " sa nepodarilo");
     }
 }

@@ -350,6 +350,7 @@ TStavOkna TConfigForm::Stav() const {
                 break;
         }
     }
+    s.zariadenie = zariadenie_;
     s.seriovePovolene = IsWindowEnabled(ovladace_[static_cast<size_t>(TOvladac::ComboCOMport)]) != FALSE;
     s.preposielaniePovolene = IsWindowEnabled(ovladace_[static_cast<size_t>(TOvladac::cbSendUDP)]) != FALSE;
     return s;
@@ -384,7 +385,10 @@ void TConfigForm::FormCreate() {
         std::vector<std::string> polozky;
         zobrazene_ = OtvorConfig(s, polozky, k_.p, k_.fs, k_.dialUp, [] { HandleCurrentException(); });
         NaplnCombo(TOvladac::ComboDUP, polozky);
-        if (zobrazene_) Zobraz(s);
+        if (zobrazene_) {
+            Zobraz(s);
+            zariadenie_ = s.zariadenie;
+        }
     } catch (...) {
         zobrazene_ = false;
         HandleCurrentException();

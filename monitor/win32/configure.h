@@ -85,6 +85,7 @@ private:
     std::array<HWND, kPocetOvladacov> sipky_{};
     std::map<std::string, HWND> prvky_;
     std::vector<std::pair<HWND, int>> naKarte_;  // each child and its tab (-1: below the tabs)
+    std::string zariadenie_;  // the device code shown, kept while the combo names no row
     int vysledok_ = IDCANCEL;
     bool zobrazene_ = false;  // the controls show the file's values
     bool uklada_ = false;     // a save runs below on this thread

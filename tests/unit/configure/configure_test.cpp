@@ -276,20 +276,18 @@ TEST_F(ZariadeniaFixture, TheDeviceComboShowsTheNameOfTheCodeAndASaveWritesTheCo
         c.COMdevice = kod;
         TStavOkna s = Zobraz(c);
         EXPECT_EQ(s[TOvladac::ComboCOMdevice].text, nazov);
+        // A code without a row is kept as it was.
         std::map<std::string, std::string> r = RiadkySuboru(TextConfigu(ConfigZOkna(s, z)));
-        if (*nazov) {
-            EXPECT_EQ(r["COMdevice"], kod);
-            EXPECT_EQ(r.size(), 51u);
-        } else {
-            EXPECT_EQ(r.count("COMdevice"), 0u);
-            EXPECT_EQ(r.size(), 50u);
-        }
+        EXPECT_EQ(r["COMdevice"], kod);
+        EXPECT_EQ(r.size(), 51u);
     }
     // A name typed by hand that differs from the list in a letter's case
-    // is no device.
-    TStavOkna s = Zobraz(TConfig());
+    // is no device: the code shown stays.
+    TConfig c;
+    c.COMdevice = "3COM";
+    TStavOkna s = Zobraz(c);
     s[TOvladac::ComboCOMdevice].text = "todos surflite -(interval)";
-    EXPECT_EQ(RiadkySuboru(TextConfigu(ConfigZOkna(s, z))).count("COMdevice"), 0u);
+    EXPECT_EQ(RiadkySuboru(TextConfigu(ConfigZOkna(s, z)))["COMdevice"], "3COM");
 }
 
 TEST_F(ZariadeniaFixture, TheSpeedComboShowsTheSpeedWithoutItsPrefix) {
@@ -568,19 +566,47 @@ TEST_F(UlozenieFixture, SaveWithoutStartUpDeletesTheRunValueAndAnUnchangedSaveRe
     EXPECT_EQ(run.volania.back(), "delete Vestrix");
 }
 
-TEST_F(UlozenieFixture, ADeviceWithoutARowIsLeftOutOfTheFileButKeptInMemory) {
-    StdFileSystem().WriteAll(Ini(), "COMdevice=ZYXELISDN2\r\nCOMbaudrate=br9600\r\n");
-    NacitajConfig(p.Config, fs, Ini());
-    TStavOkna s = Otvor();
-    EXPECT_EQ(s[TOvladac::ComboCOMdevice].text, "");
-    EXPECT_EQ(s[TOvladac::ComboDTEspeed].text, "");
-    UlozConfig(s, p, fs, run, program, pouzitie);
-    std::string f = Subor();
-    EXPECT_EQ(f.find("COMdevice="), std::string::npos);
-    EXPECT_EQ(f.find("COMbaudrate="), std::string::npos);
-    EXPECT_EQ(RiadkySuboru(f).size(), 49u);
-    EXPECT_EQ(p.Config.COMdevice, "ZYXELISDN2");
-    EXPECT_EQ(p.Config.COMbaudrate, "br9600");
+// A save keeps the device code of the file when the device combo names no
+// row: a code the window has no row for ("ZYXELISDN2", set by hand), which
+// shows as an empty combo, and any code beside a text typed into the combo
+// that is no device's name. A row picked from the list gives its code; a
+// speed outside the list is still left out.
+TEST_F(UlozenieFixture, ASaveKeepsTheDeviceCodeWhenTheComboNamesNoRow) {
+    struct {
+        const char* kod;
+        const char* napisane;  // typed into the combo; null: as the window showed it
+        const char* ulozene;
+    } pripady[] = {
+        {"ZYXELISDN2", nullptr, "ZYXELISDN2"},
+        {"ZYXELISDN2", "ZyXEL Omni.net LCD Plus -(INTERVAL)", "ZYXELISDN"},
+        {"TODOSTA", "TODOS", "TODOSTA"},
+        {"3COM", "", "3COM"},
+        {"3COM", "TODOS SurfLITE -(INTERVAL)", "TODOS"},
+    };
+    for (const auto& c : pripady) {
+        SCOPED_TRACE(std::string(c.kod) + " / " + (c.napisane ? c.napisane : "<shown>"));
+        StdFileSystem().WriteAll(Ini(), std::string("isCAPI=0\r\nisCOM=-1\r\nCOMdevice=") + c.kod +
+                                            "\r\nCOMbaudrate=br9600\r\n");
+        p.Config = TConfig();
+        NacitajConfig(p.Config, fs, Ini());
+        TStavOkna s = Otvor();
+        EXPECT_EQ(s[TOvladac::ComboDTEspeed].text, "");
+        if (c.napisane) s[TOvladac::ComboCOMdevice].text = c.napisane;
+        // The user changes only the mail address.
+        s[TOvladac::edMail1].text = "jano@example.sk";
+        UlozConfig(s, p, fs, run, program, pouzitie);
+        const std::string f = Subor();
+        EXPECT_NE(f.find("\r\nemail1=jano@example.sk\r\n"), std::string::npos) << f;
+        EXPECT_NE(f.find(std::string("\r\nisCOM=-1\r\nCOMdevice=") + c.ulozene + "\r\nCOMport=Com2\r\n"),
+                  std::string::npos)
+            << f;
+        EXPECT_EQ(f.find("COMbaudrate="), std::string::npos);
+        EXPECT_EQ(RiadkySuboru(f).size(), 50u);
+        EXPECT_EQ(p.Config.COMdevice, c.ulozene);
+        TConfig dalsiStart;
+        NacitajConfig(dalsiStart, fs, Ini());
+        EXPECT_EQ(dalsiStart.COMdevice, c.ulozene);
+    }
 }
 
 TEST_F(UlozenieFixture, AFileThatCannotBeWrittenStopsTheSaveBeforeAnythingChanges) {
@@ -692,39 +718,55 @@ TEST_F(UlozenieFixture, OpeningShowsTheFileUnlessItCouldNotBeRead) {
     }
 }
 
-// A port with letters where the monitor would use it (the UDP port with the
-// LAN as the source, the SMTP port with mail on, a forwarding port beside
-// its address, as the window is being saved) is refused before the file is
-// touched: the save writes nothing, applies nothing, and names the field
-// that is wrong, which the window then takes the user to.
-TEST_F(UlozenieFixture, APortThatIsNoNumberWhereItIsUsedStopsTheSaveBeforeTheFileAndNamesTheField) {
+// A port that is no port where the monitor would use it (letters, or a
+// number outside 1 to 65535; 0 would have the system pick one at random)
+// is refused before the file is touched: the save writes nothing, applies
+// nothing, and names the field that is wrong, which the window then takes
+// the user to. The ports in use: the UDP port with the LAN as the source,
+// the SMTP port with mail on, a forwarding port beside its address while
+// calls are forwarded (forwarding on and a source other than the LAN).
+TEST_F(UlozenieFixture, APortThatIsNoPortWhereItIsUsedStopsTheSaveBeforeTheFileAndNamesTheField) {
     TTexty texty;
     texty.Set(17, "Hardvér");
     texty.Set(18, "Notifikácia");
     texty.Set(43, "Port SMTP");
     texty.Set(147, "UDP port");
     texty.Set(148, "Sieť");
+    auto siet = [](TStavOkna& s) { KlikNaZdroj(s, TOvladac::rbNet); };
+    auto mail = [](TStavOkna& s) { s[TOvladac::cbNotifikacia].zaskrtnute = true; };
+    auto preposiela = [](TOvladac ip, const char* adresa) {
+        return [ip, adresa](TStavOkna& s) {
+            s[TOvladac::cbSendUDP].zaskrtnute = true;
+            s[ip].text = adresa;
+        };
+    };
+    const std::string mimo = " is not a valid port number (1-65535)\r\n";
     struct {
         TOvladac pole;
         const char* text;
         std::function<void(TStavOkna&)> pouzity;
         std::string sprava, bezTextov;
     } cases[] = {
-        {TOvladac::edUDPport, "port", [](TStavOkna& s) { KlikNaZdroj(s, TOvladac::rbNet); },
-         "'port' is not a valid integer value\r\nHardvér: UDP port",
+        {TOvladac::edUDPport, "port", siet, "'port' is not a valid integer value\r\nHardvér: UDP port",
          "'port' is not a valid integer value\r\nUDPserverport"},
-        {TOvladac::edSMTPport, "25a", [](TStavOkna& s) { s[TOvladac::cbNotifikacia].zaskrtnute = true; },
-         "'25a' is not a valid integer value\r\nNotifikácia: Port SMTP",
+        {TOvladac::edUDPport, "70000", siet, "'70000'" + mimo + "Hardvér: UDP port", "'70000'" + mimo + "UDPserverport"},
+        {TOvladac::edUDPport, "0", siet, "'0'" + mimo + "Hardvér: UDP port", "'0'" + mimo + "UDPserverport"},
+        {TOvladac::edUDPport, "-1", siet, "'-1'" + mimo + "Hardvér: UDP port", "'-1'" + mimo + "UDPserverport"},
+        {TOvladac::edSMTPport, "25a", mail, "'25a' is not a valid integer value\r\nNotifikácia: Port SMTP",
          "'25a' is not a valid integer value\r\nSMTPport"},
-        {TOvladac::ledPCport2, "", [](TStavOkna& s) { s[TOvladac::ledPCIP2].text = "127.0.0.2"; },
+        {TOvladac::edSMTPport, "65536", mail, "'65536'" + mimo + "Notifikácia: Port SMTP",
+         "'65536'" + mimo + "SMTPport"},
+        {TOvladac::ledPCport2, "", preposiela(TOvladac::ledPCIP2, "127.0.0.2"),
          "'' is not a valid integer value\r\nSieť: UDP port 2", "'' is not a valid integer value\r\nPCport2"},
-        {TOvladac::ledPCPort3, "88 88", [](TStavOkna& s) { s[TOvladac::ledPCIP3].text = "pc3"; },
+        {TOvladac::ledPCPort3, "88 88", preposiela(TOvladac::ledPCIP3, "pc3"),
          "'88 88' is not a valid integer value\r\nSieť: UDP port 3",
          "'88 88' is not a valid integer value\r\nPCport3"},
+        {TOvladac::ledPCport1, "0", preposiela(TOvladac::ledPCIP1, "pc1"), "'0'" + mimo + "Sieť: UDP port 1",
+         "'0'" + mimo + "PCport1"},
     };
     const std::string predtym = "ring=0\r\nUDPserverport=8888\r\n";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(std::string(Vazba(c.pole).kluc) + "=" + c.text);
         for (const TTexty* t : {static_cast<const TTexty*>(&texty), static_cast<const TTexty*>(nullptr)}) {
             StdFileSystem().WriteAll(Ini(), predtym);
             p.Config = TConfig();
@@ -792,6 +834,38 @@ TEST_F(UlozenieFixture, APortThatNothingUsesIsWrittenAsTyped) {
              s[TOvladac::edSMTPport].text = "smtp";
          },
          "\r\nSMTPport=smtp\r\n"},
+        // Nothing is forwarded with forwarding off, nor from the LAN source,
+        // whose window disables the forwarding fields: a port there is left
+        // as it is, whatever it holds.
+        {"a forwarding port beside its address with forwarding off",
+         [](TStavOkna& s) {
+             KlikNaZdroj(s, TOvladac::rbCAPI);
+             s[TOvladac::cbSendUDP].zaskrtnute = false;
+             s[TOvladac::ledPCIP2].text = "127.0.0.2";
+             s[TOvladac::ledPCport2].text = "abc";
+         },
+         "\r\nPCIP2=127.0.0.2\r\nPCport2=abc\r\n"},
+        {"a forwarding port beside its address with the LAN as the source",
+         [](TStavOkna& s) {
+             s[TOvladac::cbSendUDP].zaskrtnute = true;
+             s[TOvladac::ledPCIP2].text = "127.0.0.2";
+             s[TOvladac::ledPCport2].text = "abc";
+             s[TOvladac::ledPCIP3].text = "pc3";
+             s[TOvladac::ledPCPort3].text = "0";
+             KlikNaZdroj(s, TOvladac::rbNet);
+         },
+         "\r\nPCIP2=127.0.0.2\r\nPCport2=abc\r\nPCIP3=pc3\r\nPCport3=0\r\nUDPserverport=8888\r\n"
+         "acceptname=-1\r\nsendUDP=-1\r\n"},
+        {"a number outside the ports while nothing uses it",
+         [](TStavOkna& s) {
+             KlikNaZdroj(s, TOvladac::rbCOM);
+             s[TOvladac::cbSendUDP].zaskrtnute = true;
+             s[TOvladac::edUDPport].text = "70000";
+             s[TOvladac::cbNotifikacia].zaskrtnute = false;
+             s[TOvladac::edSMTPport].text = "0";
+             s[TOvladac::ledPCport1].text = "-1";
+         },
+         "\r\nPCIP1=\r\nPCport1=-1\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.popis);

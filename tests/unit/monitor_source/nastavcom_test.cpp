@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/pascal.h"
 #include "base/testing/fakes.h"
 
 using namespace vx;
@@ -158,12 +159,44 @@ TEST_F(Fixture, LanSourceListensOnTheSavedPortAtOnce) {
     EXPECT_EQ(udp.listeningOn, 9999);
 }
 
-TEST_F(Fixture, LanPortNotANumberLeavesServerStopped) {
-    Source(false, false, true);
-    p.Config.UDPserverport = "88x";
-    EXPECT_THROW(Run(), EConvertError);
-    EXPECT_TRUE(view.Is(SourceItem::swLAN));
-    EXPECT_FALSE(udp.active);
+// A port that is no port (vestrix.ini edited by hand) costs the LAN source
+// alone: the server is not started, never on a port the system would pick
+// for 0, and the error names the key. Everything else of the switch is done.
+TEST_F(Fixture, LanPortThatIsNoPortLeavesTheServerStoppedAndNamesTheKey) {
+    const std::pair<const char*, const char*> pripady[] = {
+        {"88x", "'88x' is not a valid integer value\r\nvestrix.ini: UDPserverport"},
+        {"", "'' is not a valid integer value\r\nvestrix.ini: UDPserverport"},
+        {"0", "'0' is not a valid port number (1-65535)\r\nvestrix.ini: UDPserverport"},
+        {"-1", "'-1' is not a valid port number (1-65535)\r\nvestrix.ini: UDPserverport"},
+        {"70000", "'70000' is not a valid port number (1-65535)\r\nvestrix.ini: UDPserverport"},
+        {"65536", "'65536' is not a valid port number (1-65535)\r\nvestrix.ini: UDPserverport"},
+    };
+    for (const auto& [port, sprava] : pripady) {
+        SCOPED_TRACE(port);
+        udp = Udp();
+        view = View();
+        linkor.registered = true;
+        Source(false, false, true);
+        p.Config.UDPserverport = port;
+        try {
+            Run();
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), sprava);
+        }
+        EXPECT_TRUE(view.Is(SourceItem::swLAN));
+        EXPECT_FALSE(linkor.registered);
+        EXPECT_FALSE(udp.active);
+        EXPECT_EQ(udp.listeningOn, 0);
+    }
+    // The bounds themselves are ports.
+    for (const char* port : {"1", "65535"}) {
+        udp = Udp();
+        p.Config.UDPserverport = port;
+        EXPECT_NO_THROW(Run());
+        EXPECT_TRUE(udp.active);
+        EXPECT_EQ(udp.listeningOn, StrToInt(port));
+    }
 }
 
 TEST_F(Fixture, ControlAndLanBothSetEndsListeningOnLan) {

@@ -101,21 +101,25 @@ TEST_F(ConfigFixture, EveryKeyRoundTrips) {
     EXPECT_FALSE(back.isCAPI);
 }
 
-TEST_F(ConfigFixture, DeviceAndSpeedOutsideTheWindowsChoicesAreLeftOutAndKeptInMemory) {
+// A device code is written as it is, also one the configuration window has
+// no row for ("ZYXELISDN2", set by hand): the next start polls the same
+// adapter. A speed outside the window's list is still left out.
+TEST_F(ConfigFixture, ADeviceCodeIsWrittenAsItIsASpeedOutsideTheListIsLeftOut) {
     TConfig v;
     v.COMdevice = "ZYXELISDN2";
     v.COMbaudrate = "br9600";
     TConfig& live = v;  // the program saves from and re-reads into its own values
     ZapisConfig(v, live, fs, ini, run, "x");
     std::string f = fs.Read(ini);
-    EXPECT_EQ(f.find("COMdevice"), std::string::npos);
+    EXPECT_NE(f.find("\r\nisCOM=0\r\nCOMdevice=ZYXELISDN2\r\nCOMport=Com2\r\n"), std::string::npos) << f;
     EXPECT_EQ(f.find("COMbaudrate"), std::string::npos);
-    EXPECT_EQ(std::count(f.begin(), f.end(), '\n'), 49);
+    EXPECT_EQ(std::count(f.begin(), f.end(), '\n'), 50);
     EXPECT_EQ(live.COMdevice, "ZYXELISDN2");
     EXPECT_EQ(live.COMbaudrate, "br9600");
     TConfig restarted;
     NacitajConfig(restarted, fs, ini);
-    EXPECT_EQ(restarted.COMdevice, "TODOS");
+    EXPECT_EQ(restarted.COMdevice, "ZYXELISDN2");
+    EXPECT_EQ(restarted.COMbaudrate, "br115200");
 }
 
 TEST_F(ConfigFixture, ALineBreakInATextValueCannotAddAKey) {

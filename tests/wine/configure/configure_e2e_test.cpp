@@ -321,13 +321,12 @@ TEST_F(Konfiguracia, SourceButtonsSetTheirGroupsAndTheSerialChoiceIsSavedAsCodes
     EXPECT_FALSE(Viditelny(main, Ind(TIndikator::swLAN)));
 }
 
-TEST_F(Konfiguracia, SpinEditsHoldTheirRangesAndAnUnknownDeviceIsLeftOut) {
-    Ini(Siet() + "COMdevice=ZYXELISDN2\r\nCOMbaudrate=br9600\r\ncutrowshistory=20\r\n");
+TEST_F(Konfiguracia, SpinEditsHoldTheirRangesAndASpeedOutsideTheListIsLeftOut) {
+    Ini(Siet() + "COMbaudrate=br9600\r\ncutrowshistory=20\r\n");
     HWND main = StartVisible();
     ASSERT_TRUE(main);
     HWND w = OtvorKonfiguraciu(main);
     ASSERT_TRUE(w);
-    EXPECT_EQ(T(w, O::ComboCOMdevice), "");
     EXPECT_EQ(T(w, O::ComboDTEspeed), "");
     EXPECT_EQ(T(w, O::seMaxHistory), "100");
     EXPECT_EQ(T(w, O::seCutHistory), "20");
@@ -343,11 +342,29 @@ TEST_F(Konfiguracia, SpinEditsHoldTheirRangesAndAnUnknownDeviceIsLeftOut) {
     PostMessageW(Potomok(w, cfg::bbtZapis), BM_CLICK, 0, 0);
     ASSERT_TRUE(Zatvorene(w));
     const std::string f = Subor();
-    EXPECT_EQ(f.find("COMdevice="), std::string::npos) << f;
     EXPECT_EQ(f.find("COMbaudrate="), std::string::npos) << f;
     EXPECT_NE(f.find("\r\nmaxtries=1\r\n"), std::string::npos);
     EXPECT_NE(f.find("\r\nmaxrowshistory=100\r\ncutrowshistory=1000\r\n"), std::string::npos);
-    EXPECT_EQ(Riadky(f).size(), 49u);
+    EXPECT_EQ(Riadky(f).size(), 50u);
+}
+
+// The ZyXEL adapter of the second kind has no row in the device list: set
+// by hand, it shows as an empty device, and a save that changes only the
+// mail address keeps it, so the next start polls the same adapter.
+TEST_F(Konfiguracia, ASaveThatChangesOnlyTheMailKeepsADeviceSetByHand) {
+    Ini(Siet() + "COMdevice=ZYXELISDN2\r\nemail1=stara@example.sk\r\n");
+    HWND main = StartVisible();
+    ASSERT_TRUE(main);
+    HWND w = OtvorKonfiguraciu(main);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(T(w, O::ComboCOMdevice), "");
+    Nastav(w, O::edMail1, "nova@example.sk");
+    PostMessageW(Potomok(w, cfg::bbtZapis), BM_CLICK, 0, 0);
+    ASSERT_TRUE(Zatvorene(w));
+    EXPECT_EQ(DialogProcesu(a_.pi.dwProcessId), nullptr) << TextSpravy(DialogProcesu(a_.pi.dwProcessId));
+    const std::string f = Subor();
+    EXPECT_NE(f.find("\r\nemail1=nova@example.sk\r\n"), std::string::npos) << f;
+    EXPECT_NE(f.find("\r\nisCOM=0\r\nCOMdevice=ZYXELISDN2\r\nCOMport=Com2\r\n"), std::string::npos) << f;
 }
 
 // A save that fails (vestrix.ini held open by another program without
@@ -472,13 +489,14 @@ TEST_F(Konfiguracia, AfterAnErrorAtOpeningTheSaveWritesNothingTheUserDidNotSee) 
     }
 }
 
-// Letters in a port that the values being saved put to use (the UDP port
-// with the LAN as the source, the SMTP port with mail on, a forwarding port
-// beside its address): the save shows the conversion error naming the
-// field and writes and applies nothing. The window stays open with what the
-// user typed, on the field's tab with the focus in it; mended, the same
-// window saves, so the next start still listens where it did.
-TEST_F(Konfiguracia, ASaveWithLettersInAUsedPortIsRefusedAndTheWindowStaysAtThatField) {
+// A port that is no port (letters, or a number outside 1 to 65535) where
+// the values being saved put it to use (the UDP port with the LAN as the
+// source, the SMTP port with mail on, a forwarding port beside its address
+// while calls are forwarded): the save shows the error naming the field and
+// writes and applies nothing. The window stays open with what the user
+// typed, on the field's tab with the focus in it; mended, the same window
+// saves, so the next start still listens where it did.
+TEST_F(Konfiguracia, ASaveWithNoPortInAUsedPortIsRefusedAndTheWindowStaysAtThatField) {
     struct {
         O pole;
         const char* text;
@@ -489,11 +507,16 @@ TEST_F(Konfiguracia, ASaveWithLettersInAUsedPortIsRefusedAndTheWindowStaysAtThat
     } pripady[] = {
         {O::edUDPport, "port", [](HWND) {}, 1, "'port' is not a valid integer value\r\nHardvér: UDP port",
          std::to_string(port_)},
+        {O::edUDPport, "70000", [](HWND) {}, 1, "'70000' is not a valid port number (1-65535)\r\nHardvér: UDP port",
+         std::to_string(port_)},
+        {O::edUDPport, "0", [](HWND) {}, 1, "'0' is not a valid port number (1-65535)\r\nHardvér: UDP port",
+         std::to_string(port_)},
         {O::edSMTPport, "smtp", [](HWND w) { SendMessageW(C(w, O::cbNotifikacia), BM_CLICK, 0, 0); }, 2,
          "'smtp' is not a valid integer value\r\nNotifikácia: Port SMTP", "25"},
         {O::ledPCport2, "dva",
          [](HWND w) {
              SendMessageW(C(w, O::rbCAPI), BM_CLICK, 0, 0);
+             SendMessageW(C(w, O::cbSendUDP), BM_SETCHECK, BST_CHECKED, 0);
              Nastav(w, O::ledPCIP2, "127.0.0.2");
          },
          5, "'dva' is not a valid integer value\r\nSieť: UDP port 2", "9002"},
@@ -590,6 +613,45 @@ TEST_F(Konfiguracia, APortThatNothingUsesIsSavedAsTyped) {
     }
 }
 
+// A forwarding port of letters beside its address, left in vestrix.ini,
+// blocks no save where nothing is forwarded: with the LAN as the source
+// (its forwarding fields disabled) or with forwarding off. The save goes
+// through and writes the port as it was.
+TEST_F(Konfiguracia, AForwardingPortThatNothingUsesDoesNotBlockASave) {
+    struct {
+        const char* popis;
+        std::string ini;
+        O zdroj;
+        const char* zdrojVSubore;
+    } pripady[] = {
+        {"the LAN as the source", Siet() + "sendUDP=-1\r\nPCIP2=127.0.0.2\r\nPCport2=abc\r\n", O::rbNet,
+         "\r\nisnet=-1\r\nisCAPI=0\r\nisCOM=0\r\n"},
+        {"forwarding off", Siet() + "sendUDP=0\r\nPCIP2=127.0.0.2\r\nPCport2=abc\r\n", O::rbCAPI,
+         "\r\nisnet=0\r\nisCAPI=-1\r\nisCOM=0\r\n"},
+    };
+    Ini(pripady[0].ini);
+    HWND main = StartVisible();
+    ASSERT_TRUE(main);
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.popis);
+        // The window reads the file afresh when it opens.
+        Ini(p.ini);
+        HWND w = OtvorKonfiguraciu(main);
+        ASSERT_TRUE(w);
+        SendMessageW(C(w, p.zdroj), BM_CLICK, 0, 0);
+        EXPECT_EQ(T(w, O::ledPCport2), "abc");
+        Nastav(w, O::edMail1, "jano@example.sk");
+        PostMessageW(Potomok(w, cfg::bbtZapis), BM_CLICK, 0, 0);
+        ASSERT_TRUE(Zatvorene(w)) << TextSpravy(DialogProcesu(a_.pi.dwProcessId));
+        EXPECT_EQ(DialogProcesu(a_.pi.dwProcessId), nullptr) << TextSpravy(DialogProcesu(a_.pi.dwProcessId));
+        const std::string f = Subor();
+        EXPECT_NE(f.find("\r\nemail1=jano@example.sk\r\n"), std::string::npos) << f;
+        EXPECT_NE(f.find("\r\nPCIP2=127.0.0.2\r\nPCport2=abc\r\n"), std::string::npos) << f;
+        EXPECT_NE(f.find(p.zdrojVSubore), std::string::npos) << f;
+        ASSERT_TRUE(CakajNa([&] { return IsWindowEnabled(main) != FALSE; }, 5000));
+    }
+}
+
 // True when a socket of this process can take the UDP port on loopback:
 // nothing else listens there.
 bool PortVolny(unsigned short port) {
@@ -628,6 +690,47 @@ TEST_F(Konfiguracia, AChangedUdpPortIsListenedOnAsSoonAsItIsSaved) {
     EXPECT_EQ(Bunka(main, 1, 0), "0905111222");
     EXPECT_TRUE(PortVolny(port_)) << "the old port is still held";
     EXPECT_TRUE(a_.Bezi());
+}
+
+// vestrix.ini edited by hand with a UDP port that is no port costs the LAN
+// source alone: the start's message names the key (never a port the system
+// picks at random for 0), the main window and its indicator are there, and
+// the port mended in the configuration window takes calls at once.
+TEST_F(Konfiguracia, AHandEditedUdpPortThatIsNoPortIsNamedAtTheStart) {
+    const std::pair<const char*, const char*> pripady[] = {
+        {"0", "'0' is not a valid port number (1-65535)\r\nvestrix.ini: UDPserverport"},
+        {"70000", "'70000' is not a valid port number (1-65535)\r\nvestrix.ini: UDPserverport"},
+    };
+    for (const auto& [port, sprava] : pripady) {
+        SCOPED_TRACE(port);
+        Ini(std::string("isCAPI=0\r\nisnet=-1\r\nUDPserverport=") + port + "\r\n");
+        DeleteFileW((dir_ + L"vestrix.hst").c_str());
+        a_ = Start();
+        HWND box = nullptr;
+        ASSERT_TRUE(CakajNa([&] { return (box = DialogProcesu(a_.pi.dwProcessId)) != nullptr; }, kStart))
+            << "no error at the start";
+        EXPECT_EQ(TextSpravy(box), sprava);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(CakajNa([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000));
+        HWND main = CakajNaHlavneOkno(kStart);
+        ASSERT_TRUE(main);
+        EXPECT_TRUE(Viditelny(main, Ind(TIndikator::swLAN)));
+
+        HWND w = OtvorKonfiguraciu(main);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(T(w, O::edUDPport), port);
+        Nastav(w, O::edUDPport, std::to_string(port_));
+        PostMessageW(Potomok(w, cfg::bbtZapis), BM_CLICK, 0, 0);
+        ASSERT_TRUE(Zatvorene(w));
+        EXPECT_EQ(DialogProcesu(a_.pi.dwProcessId), nullptr) << TextSpravy(DialogProcesu(a_.pi.dwProcessId));
+        ASSERT_TRUE(PosliDatagram(port_, "0905111222;021;07.03.2024;14:05:09;Ján;Firma"));
+        EXPECT_TRUE(CakajNa([&] { return Bunka(main, 1, 0) == "0905111222"; }, 15000));
+
+        Prikaz(main, ids::pumUkoncit);
+        ASSERT_TRUE(a_.CakajNaKoniec(20000));
+        a_.Zatvor();
+        ASSERT_TRUE(CakajNa([] { return HlavneOkno() == nullptr; }, 15000));
+    }
 }
 
 // A save killed before it put its new file in place leaves that file

@@ -282,6 +282,17 @@ TEST_F(Snimky, WindowsOfTheMonitorWithCallsFromTheNetwork) {
                                      (i < 7 ? kKarty[i] : std::string("tab"));
             Snimka(meno.c_str(), k);
         }
+        // A UDP port that is no port, refused by the save: its message, then
+        // the window kept at the field.
+        Napis(k, ids::config::Id(TOvladac::edUDPport), "70000");
+        Klik(k, ids::config::bbtZapis);
+        HWND box = nullptr;
+        if (CakajNa([&] { return (box = DialogProcesu(a_.pi.dwProcessId)) != nullptr; }, kCas)) {
+            Snimka("13-config-8-refused-port", box);
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            CakajNa([&] { return DialogProcesu(a_.pi.dwProcessId) == nullptr; }, kCas);
+            Snimka("13-config-9-refused-port-field", k);
+        }
         Zavri(k, ids::config::bbtZrus, ids::kConfigClass);
     }
 
