@@ -1,8 +1,8 @@
 // vestrix.ini as any file (section 1): what reads without a conversion error
 // is saved, read back and saved again. What must hold: the saved file reads
 // without error into the same values (text values with their line breaks
-// blanked, a device or speed the window cannot choose left out), and the
-// second save gives the same bytes as the first.
+// blanked, a speed the window cannot choose left out), and the second save
+// gives the same bytes as the first.
 #include "base/pascal.h"
 #include "fuzz_support.h"
 #include "monitor/core/config.h"
@@ -40,7 +40,7 @@ VX_FUZZ_TARGET(config) {
     VX_CHECK(prvy == TextConfigu(c), "the file is not the values' text");
     for (const std::string& r : Riadky(prvy)) VX_CHECK(r.find('=') != std::string::npos, Ukaz(r));
     const size_t n = Riadky(prvy).size();
-    VX_CHECK(n >= 49 && n <= 51, "the file has " + std::to_string(n) + " lines");
+    VX_CHECK(n >= 50 && n <= 51, "the file has " + std::to_string(n) + " lines");
 
     // Read back: the values as written.
     TConfig ocakavane = c;
@@ -51,7 +51,7 @@ VX_FUZZ_TARGET(config) {
                            &ocakavane.UDPserverport, &ocakavane.actionprogram1, &ocakavane.actioncalling1,
                            &ocakavane.actioncalled1, &ocakavane.actionprogram2, &ocakavane.actioncalling2,
                            &ocakavane.actioncalled2, &ocakavane.actionprogram3, &ocakavane.actioncalling3,
-                           &ocakavane.actioncalled3, &ocakavane.COMport})
+                           &ocakavane.actioncalled3, &ocakavane.COMdevice, &ocakavane.COMport})
         *t = BlankLineBreaks(*t);
     const std::string rozdiel = Porovnaj(precitane, ocakavane);
     VX_CHECK(rozdiel.empty(), "read back differently:\n" + rozdiel);
