@@ -81,6 +81,8 @@ void TAdapterLink::UlozDavku(std::vector<TVolanieZAdaptera>& davka) {
 }
 
 void TAdapterLink::ZaznamenajUlozeneNeskor() {
+    // Read now, before any call of this run reaches the history.
+    if (Davka) Davka->Nacitaj();
     ulozeneNaRade_ = true;
     Rozbehni(*tUlozene_, 1);
 }
@@ -107,7 +109,6 @@ void TAdapterLink::Zastav() {
     t100_->SetEnabled(false);
     tUlozene_->SetEnabled(false);
     PrerusOdpoved();
-    if (davka_) davkaPrerusena_ = true;
 }
 
 void TAdapterLink::ArmTimer100() {

@@ -110,6 +110,7 @@ TUlozenaDavka::TUlozenaDavka(IFileSystem& fs, const std::string& CestaProgramu, 
 std::string TUlozenaDavka::Cesta() const { return cestaProgramu_ + kSuborDavky; }
 
 void TUlozenaDavka::Nacitaj() {
+    if (nacitane_) return;
     nacitane_ = true;
     const std::string dav = Cesta();
     // A write that was cut short leaves its new file beside a whole one.
@@ -176,13 +177,15 @@ void TUlozenaDavka::Nacitaj() {
                 }
         });
     }
-    if (zmena) Zapis();
+    // A file with nothing left in it goes.
+    if (zmena || polozky_.empty()) Zapis();
+    zaciatokDavky_ = dalsieId_;
 }
 
 bool TUlozenaDavka::Zapis() {
     const std::string dav = Cesta();
     if (polozky_.empty()) {
-        if (zapisane_.empty() && !fs_.Exists(dav)) return true;
+        if (zapisane_.empty()) return true;
         if (fs_.Remove(dav) || !fs_.Exists(dav)) {
             zapisane_.clear();
             return true;
@@ -197,7 +200,8 @@ bool TUlozenaDavka::Zapis() {
     int kod = 0;
     if (!WriteWhole(fs_, dav + ".tmp", dav, text, &kod)) {
         if (!chybaHlasena_ && log_)
-            log_("Nepodarilo sa zapísať do " + std::string(kSuborDavky) + (kod > 0 ? " (chyba " + IntToStr(kod) + ")" : ""));
+            log_("Nepodarilo sa zapísať do " + std::string(kSuborDavky) +
+                 (kod > 0 ? " (chyba " + IntToStr(kod) + ")" : ""));
         chybaHlasena_ = true;
         return false;
     }
@@ -206,13 +210,13 @@ bool TUlozenaDavka::Zapis() {
 }
 
 void TUlozenaDavka::ZacniDavku() {
-    if (!nacitane_) Nacitaj();
+    Nacitaj();
     zaciatokDavky_ = dalsieId_;
     chybaHlasena_ = false;
 }
 
 bool TUlozenaDavka::UlozDavku(std::vector<TVolanieZAdaptera>& davka) {
-    if (!nacitane_) Nacitaj();
+    Nacitaj();
     size_t k = 0;
     while (k < polozky_.size() && polozky_[k].Id < zaciatokDavky_) ++k;
     polozky_.resize(k);
@@ -230,7 +234,7 @@ void TUlozenaDavka::Odober(size_t i) {
 }
 
 void TUlozenaDavka::Zaznamenane(const TVolanie& v) {
-    if (!nacitane_) Nacitaj();
+    Nacitaj();
     for (size_t i = 0; i < polozky_.size(); ++i)
         if (JeVolanie(polozky_[i], v)) return Odober(i);
 }
@@ -244,7 +248,7 @@ void TUlozenaDavka::Vybavene(uint64_t id, const TVolanie& v) {
 }
 
 std::vector<TVolanieZAdaptera> TUlozenaDavka::Zvysok() {
-    if (!nacitane_) Nacitaj();
+    Nacitaj();
     return polozky_;
 }
 

@@ -54,6 +54,10 @@ public:
     // (it failed before its history step). An entry the routine queued
     // behind a call under way stays until its own history step.
     void Vybavene(uint64_t id, const TVolanie& v);
+    // Reads the file once: what an earlier run left. A call whose history
+    // line was written just before that run ended is recorded. Every other
+    // operation reads it first when it has not been read.
+    void Nacitaj();
     // What is kept, oldest first: at the start, what an earlier run left.
     std::vector<TVolanieZAdaptera> Zvysok();
 
@@ -61,7 +65,6 @@ public:
     std::string Cesta() const;
 
 private:
-    void Nacitaj();
     bool Zapis();
     void Odober(size_t i);
 

@@ -56,7 +56,8 @@ struct Adapter {
         }
         if (model == "ZYXELISDN") return {{30, ZyxelListing(log)}};
         std::string s(120, ' ');
-        for (const std::string& e : log) s += e[0] == 'A' ? Zyxel2Record(e.substr(1), "") : Zyxel2Record("", e.substr(1));
+        for (const std::string& e : log)
+            s += e[0] == 'A' ? Zyxel2Record(e.substr(1), "") : Zyxel2Record("", e.substr(1));
         // Unused records print empty: two of them leave the log alone.
         if (log.empty()) s += Zyxel2Record("", "") + Zyxel2Record("", "");
         return {{30, s + "OK\r\n"}};
@@ -278,7 +279,15 @@ TEST(KeptBatch, AKillAtAnyStepOfABatchLosesAndDoublesNoCall) {
             }
             adapter.cursor = 0;
             Beh druhy(adapter, disk, kStart);
+            // Everything kept is recorded before the adapter is polled again.
+            bool polovane = false, ulozene = false;
+            druhy.poKroku = [&] {
+                if (polovane || druhy.kroky.back().rfind("port ", 0) != 0) return;
+                polovane = true;
+                ulozene = druhy.disk.Exists(druhy.dir / kSuborDavky);
+            };
             druhy.Run(2 * kDavka);
+            EXPECT_TRUE(polovane && !ulozene) << kde;
             EXPECT_EQ(VolaniaAdaptera(druhy.Historia()), chcem) << kde;
             EXPECT_EQ(druhy.Historia()[0], kStaryRiadok) << kde;
             EXPECT_TRUE(druhy.adapter.log.empty()) << kde;
