@@ -276,7 +276,9 @@ void TVestrixForm::KrokyStartu() {
     Chranene([&a] { a.NacitajPosledneVolania(); });
     // Calls that the last run took from the adapter and did not record go
     // on top of them once the main loop runs, before the first poll.
-    if (a.Serial()) a.Serial()->Link.ZaznamenajUlozeneNeskor();
+    Chranene([&a] {
+        if (a.Serial()) a.Serial()->Link.ZaznamenajUlozeneNeskor();
+    });
     // 20
     Chranene([&a] { a.NastavCOMTeraz(); });
 }

@@ -81,11 +81,13 @@ Adapter STromiVolaniami(const std::string& model) {
 struct HlasenyDisk : fake::PassThroughFs {
     explicit HlasenyDisk(IFileSystem& in) : PassThroughFs(in) {}
     std::function<void(const std::string&)> krok;
+    bool plny = false;  // no new file can be written
     static std::string Meno(const std::string& p) { return p.substr(p.find_last_of("/\\") + 1); }
     void Hlas(const std::string& s) {
         if (krok) krok(s);
     }
     bool WriteAll(const std::string& p, const std::string& d) override {
+        if (plny && p.size() > 4 && p.compare(p.size() - 4, 4, ".tmp") == 0) return false;
         const bool r = in_.WriteAll(p, d);
         Hlas("WriteAll " + Meno(p));
         return r;
@@ -358,6 +360,21 @@ TEST(KeptBatch, ABrokenOrForeignFileCostsOnlyItself) {
         // Polling goes on.
         b.Run(2100);
         EXPECT_EQ(b.Count("ATE0&K3&U0\r\n"), 1) << p.co;
+    }
+}
+
+// A folder where the file cannot be written costs the calls nothing: the
+// batch goes on as it would without the file, and the log says so once.
+TEST(KeptBatch, AFileThatCannotBeWrittenCostsTheCallsNothing) {
+    for (const char* model : {"TODOS", "ZYXELISDN"}) {
+        Beh b(STromiVolaniami(model), {}, kStart);
+        b.fs.plny = true;
+        b.Run(kDavka);
+        EXPECT_EQ(b.Historia().size(), 3u) << model;
+        EXPECT_TRUE(b.adapter.log.empty()) << model;
+        auto chyba = [](const std::string& l) { return l.rfind("Nepodarilo sa zapísať do vestrix.dav", 0) == 0; };
+        EXPECT_EQ(std::count_if(b.log.begin(), b.log.end(), chyba), 1) << model;
+        EXPECT_FALSE(b.disk.Exists(b.dir / kSuborDavky)) << model;
     }
 }
 
