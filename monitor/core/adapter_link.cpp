@@ -49,6 +49,9 @@ TAdapterLink::TAdapterLink(TPremenne& p, ISerialPort& comm1, ITimerFactory& time
     t103_->OnTimer = [this] { Timer103Timer(); };
     t104_->OnTimer = [this] { Timer104Timer(); };
     t105_->OnTimer = [this] { Timer105Timer(); };
+    tUlozene_ = timers.CreateTimer();
+    tUlozene_->SetInterval(1);
+    tUlozene_->OnTimer = [this] { ZaznamenajUlozene(); };
     comm_.OnRxChar = [this](int count) { Comm1RxChar(count); };
 }
 
@@ -66,7 +69,46 @@ ITimer& TAdapterLink::ReplyTimer(int model) {
 void TAdapterLink::Zapis(const std::string& line) { Kontext().Zapis(line); }
 
 TReaderContext TAdapterLink::Kontext() {
-    return TReaderContext{P, D, clock_, pump_, log_, halohalo_};
+    return TReaderContext{P, D, clock_, pump_, log_, halohalo_, Davka};
+}
+
+void TAdapterLink::ZacniDavku() {
+    if (Davka) Davka->ZacniDavku();
+}
+
+void TAdapterLink::UlozDavku(std::vector<TVolanieZAdaptera>& davka) {
+    if (Davka) Davka->UlozDavku(davka);
+}
+
+void TAdapterLink::ZaznamenajUlozeneNeskor() {
+    // Read now, before any call of this run reaches the history.
+    if (Davka) Davka->Nacitaj();
+    ulozeneNaRade_ = true;
+    Rozbehni(*tUlozene_, 1);
+}
+
+bool TAdapterLink::ZaznamenajUlozene() {
+    tUlozene_->SetEnabled(false);
+    ulozeneNaRade_ = false;
+    if (!Davka || davka_ || koniec_) return false;
+    std::vector<TVolanieZAdaptera> zvysok = Davka->Zvysok();
+    if (zvysok.empty()) return false;
+    {
+        DavkaGuard g(davka_);
+        Zapis("Zaznamenanie volaní vyčítaných z adaptéra pred koncom programu: " +
+              IntToStr(static_cast<int64_t>(zvysok.size())));
+        for (TVolanieZAdaptera& z : zvysok) z.Posledny = &z == &zvysok.back();
+        OdovzdajDavku(Kontext(), zvysok, 0);
+    }
+    ArmTimer100();
+    return true;
+}
+
+void TAdapterLink::Zastav() {
+    koniec_ = true;
+    t100_->SetEnabled(false);
+    tUlozene_->SetEnabled(false);
+    PrerusOdpoved();
 }
 
 void TAdapterLink::ArmTimer100() {
@@ -141,7 +183,9 @@ void TAdapterLink::Timer101Timer() {
 
 void TAdapterLink::Timer100Timer() {
     t100_->SetEnabled(false);
-    if (!P.COMAktivny) return;
+    if (!P.COMAktivny || koniec_) return;
+    // What an earlier run left comes first; its end schedules the cycle.
+    if (ulozeneNaRade_ && ZaznamenajUlozene()) return;
     if (davka_ || pozicany_ > 0) {
         // A batch is still being handed over (its waits serve timers): the
         // cycle would reset the entries the reader walks. Or another user
@@ -235,19 +279,28 @@ void TAdapterLink::Ukoncenie(int model) {
             return;
         }
         DavkaGuard g(davka_);
-        D.PocetZaznamov = VycistiTODOS(o.size() >= 11 ? 150 : 200);
+        // The calls carry the time they were taken, kept or handed over.
+        const DateTime teraz = clock_.Now();
+        ZacniDavku();
+        D.PocetZaznamov = VycistiTODOS(o.size() >= 11 ? 150 : 200, teraz);
+        std::vector<TVolanieZAdaptera> davka = RozoberTODOS(D, D.PocetZaznamov, teraz);
+        UlozDavku(davka);
         ZatvorPoOdpovedi();
-        SpracujTODOS(c);
+        OdovzdajDavku(c, davka, 0);
         ArmTimer100();
         return;
     }
     DavkaGuard g(davka_);
+    // A listing is read and kept before the command that clears it goes out.
     if (model == 103) {
         if (o.size() > 200 && Pos("<Dial In  Log>", o) > 0) {
+            ZacniDavku();
+            UlozZyXEL(D);
+            std::vector<TVolanieZAdaptera> davka = RozoberZyXEL(D, clock_.Now());
+            UlozDavku(davka);
             PosliPrikaz103("ATQP3C\r\n", false);
             ZatvorPoOdpovedi();
-            UlozZyXEL(D);
-            SpracujZyXEL(c);
+            OdovzdajDavku(c, davka, 200);
         } else {
             ZatvorPoOdpovedi();
         }
@@ -255,10 +308,13 @@ void TAdapterLink::Ukoncenie(int model) {
         if (PocetVyskytov("30.()", o) >= 2) {
             ZatvorPoOdpovedi();
         } else {
+            ZacniDavku();
+            UlozZyXEL2(D);
+            std::vector<TVolanieZAdaptera> davka = RozoberZyXEL2(D, clock_.Now(), prveCitanie_);
+            UlozDavku(davka);
             PosliPrikaz104("ATQP3C\r\n", false);
             ZatvorPoOdpovedi();
-            UlozZyXEL2(D);
-            SpracujZyXEL2(c, prveCitanie_);
+            OdovzdajDavku(c, davka, 200);
         }
     } else if (Pos("Incoming Call Logging", o) > 0) {
         Uloz3COM(D);
@@ -273,12 +329,16 @@ void TAdapterLink::Ukoncenie(int model) {
 // dialling window): then no further command goes out, since it would reach
 // the adapter in the other user's dialogue or not at all. Returns how many
 // entries were removed; only those may be passed on, the others stay in
-// the adapter's log and the next cycle reads them again.
-int TAdapterLink::VycistiTODOS(int cakanie) {
+// the adapter's log and the next cycle reads them again. Each entry is kept
+// before the command that removes it goes out, with nothing between them.
+int TAdapterLink::VycistiTODOS(int cakanie, const DateTime& teraz) {
     davkaPrerusena_ = false;
     int vycistene = 0;
     while (vycistene < D.PocetZaznamov) {
-        if (davkaPrerusena_ || !comm_.Active() || !PosliPrikaz102("AT&U2\r\n", false)) break;
+        if (davkaPrerusena_ || koniec_ || !comm_.Active()) break;
+        std::vector<TVolanieZAdaptera> davka = RozoberTODOS(D, vycistene + 1, teraz);
+        UlozDavku(davka);
+        if (!PosliPrikaz102("AT&U2\r\n", false)) break;
         ++vycistene;
         Cakaj(pump_, cakanie, 10);
     }

@@ -39,6 +39,9 @@ public:
     TSerialDialog D;
     // Called by pumAktivujClick to set the configured call source up again.
     std::function<void()> NastavCOM;
+    // Where the calls taken from the adapter are kept until each is
+    // recorded; none: they are not kept.
+    TUlozenaDavka* Davka = nullptr;
 
     // Timer handlers (bound to the link's own timers).
     void Timer100Timer();
@@ -80,12 +83,28 @@ public:
     // as things are now, the next cycle follows one COMinterval later.
     void VratPort();
 
+    // The start: the calls that an earlier run took from the adapter and did
+    // not record are handed to the call routine once the message loop runs,
+    // before the first poll cycle, whatever the call source.
+    void ZaznamenajUlozeneNeskor();
+    // Hands them over now (as a batch of their own, ringing once); true when
+    // there were any, and the next cycle then follows one COMinterval later.
+    bool ZaznamenajUlozene();
+
+    // The session's end: no poll cycle starts any more, a cycle that awaits
+    // a reply is dropped, and a batch stops clearing the adapter's log. A
+    // batch being handed over goes on as far as the process lives; what it
+    // does not record stays kept for the next start.
+    void Zastav();
+
     ITimer& Timer100() { return *t100_; }
     ITimer& ReplyTimer(int model);  // 102 .. 105
 
 private:
     bool Posli(int model, const std::string& command, bool arm);
-    int VycistiTODOS(int cakanie);
+    int VycistiTODOS(int cakanie, const DateTime& teraz);
+    void ZacniDavku();
+    void UlozDavku(std::vector<TVolanieZAdaptera>& davka);
     void ReplyTick(int model);
     void Ukoncenie(int model);  // model-specific part of a complete reply
     void Zlyhanie(int model, bool zatvor);
@@ -101,6 +120,9 @@ private:
     TLogHook log_;
     TCallHook halohalo_;
     std::unique_ptr<ITimer> t100_, t101_, t102_, t103_, t104_, t105_;
+    std::unique_ptr<ITimer> tUlozene_;  // ZaznamenajUlozeneNeskor
+    bool ulozeneNaRade_ = false;       // the start's hand-over of kept calls is still due
+    bool koniec_ = false;              // the session has ended
     bool davka_ = false;
     int pozicany_ = 0;          // users holding the port (PozicajPort)
     bool davkaPrerusena_ = false;  // the port was taken during the running batch

@@ -1,5 +1,6 @@
 #include "monitor/core/adapter_readers.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/pascal.h"
@@ -44,12 +45,26 @@ static int Pocet(const TSerialDialog& d) {
     return d.PocetZaznamov > TSerialDialog::MaxZaznamov ? TSerialDialog::MaxZaznamov : d.PocetZaznamov;
 }
 
-void SpracujTODOS(const TReaderContext& c) {
-    const std::string rok = Copy(FormatDate(c.Clock.Now()), 7, 4);
-    c.P.SpojenieVytocene = false;
+// One call as the reader hands it over: line breaks inside a field (a
+// "RING" that came in while an entry was printed) must not split the
+// call's lines in the log or the history.
+static TVolanieZAdaptera Volanie(const std::string& volane, const std::string& volajuce, const std::string& datum,
+                                 const std::string& cas, bool posledny) {
+    TVolanieZAdaptera z;
+    z.Volane = BlankLineBreaks(volane);
+    z.Volajuce = BlankLineBreaks(volajuce);
+    z.Datum = BlankLineBreaks(datum);
+    z.Cas = BlankLineBreaks(cas);
+    z.Posledny = posledny;
+    return z;
+}
+
+std::vector<TVolanieZAdaptera> RozoberTODOS(const TSerialDialog& d, int pocet, const DateTime& teraz) {
+    std::vector<TVolanieZAdaptera> davka;
+    const std::string rok = Copy(FormatDate(teraz), 7, 4);
     std::string port;
-    for (int i = Pocet(c.D); i >= 1; --i) {
-        std::string e = c.D.Zaznamy[i];
+    for (int i = std::min(pocet, Pocet(d)); i >= 1; --i) {
+        std::string e = d.Zaznamy[i];
         int b = Pos(" ", e);
         if (b < 8) {
             const std::string kod = Copy(e, b - 3, 2);
@@ -65,16 +80,33 @@ void SpracujTODOS(const TReaderContext& c) {
         const int k = Pos("OK", e);
         const std::string mesiac = Copy(e, b - 8, 2), den = Copy(e, b - 6, 2);
         const std::string hodina = Copy(e, b - 4, 2), minuta = Copy(e, b - 2, 2);
-        c.P.Volanie.Datum = den + "." + mesiac + "." + rok;
-        c.P.Volanie.Cas = CasNaMinutu(hodina + ":" + minuta, c.Clock.Now());
-        const std::string cislo = CisloAleboAnonym(Copy(e, b + 1, k - b - 3));
-        c.P.PoslednyVDavke = i == 1;
-        if (ZacinaCislicou(c.P.Volanie.Datum))
-            c.Odovzdaj(port, cislo);
-        else
-            c.Zapis("Z TODOSu vyčítaný nesprávny dátum");
+        const std::string datum = den + "." + mesiac + "." + rok;
+        davka.push_back(Volanie(port, CisloAleboAnonym(Copy(e, b + 1, k - b - 3)), datum,
+                                CasNaMinutu(hodina + ":" + minuta, teraz), i == 1));
+        if (!ZacinaCislicou(datum)) davka.back().Chyba = "Z TODOSu vyčítaný nesprávny dátum";
+    }
+    return davka;
+}
+
+void OdovzdajDavku(const TReaderContext& c, const std::vector<TVolanieZAdaptera>& davka, uint32_t pauzaMs) {
+    c.P.SpojenieVytocene = false;
+    for (const TVolanieZAdaptera& z : davka) {
+        c.P.Volanie.Datum = z.Datum;
+        c.P.Volanie.Cas = z.Cas;
+        c.P.PoslednyVDavke = z.Posledny;
+        if (z.Chyba.empty()) {
+            // No 3Com entry: the 3Com reader's last-seen entry stays.
+            c.P.Aktualny3COM = c.P.Posledny3COM;
+            c.Odovzdaj(z.Volane, z.Volajuce);
+            if (c.Davka && z.Id) c.Davka->Vybavene(z.Id, c.P.Volanie);
+        } else {
+            c.Zapis(z.Chyba);
+        }
+        if (pauzaMs) c.Pump.Sleep(pauzaMs);
     }
 }
+
+void SpracujTODOS(const TReaderContext& c) { OdovzdajDavku(c, RozoberTODOS(c.D, c.D.PocetZaznamov, c.Clock.Now()), 0); }
 
 void UlozZyXEL(TSerialDialog& d) {
     std::string& o = d.Odpoved;
@@ -86,27 +118,25 @@ void UlozZyXEL(TSerialDialog& d) {
     }
 }
 
-void SpracujZyXEL(const TReaderContext& c) {
-    c.P.SpojenieVytocene = false;
-    const int pocet = Pocet(c.D);
+std::vector<TVolanieZAdaptera> RozoberZyXEL(const TSerialDialog& d, const DateTime& teraz) {
+    std::vector<TVolanieZAdaptera> davka;
+    const int pocet = Pocet(d);
     for (int i = 1; i <= pocet; ++i) {
-        const std::string l = c.D.Zaznamy[i];
+        const std::string& l = d.Zaznamy[i];
         std::string datum = Copy(l, 46, 10);
         NastavZnak(datum, 3, '.');
         NastavZnak(datum, 6, '.');
-        c.P.Volanie.Datum = datum;
-        c.P.Volanie.Cas = CasNaMinutu(Copy(l, 59, 5), c.Clock.Now());
         const std::string pole = Copy(l, 17, 16);
         const int b = Pos(" ", pole);
         const std::string cislo = CisloAleboAnonym(b > 0 ? Copy(pole, 1, b - 1) : std::string());
-        c.P.PoslednyVDavke = i == pocet;
-        if (ZacinaCislicou(datum))
-            c.Odovzdaj("", cislo);
-        else
-            c.Zapis("Zo ZyXEL LCD vyčítaný nesprávny dátum");
-        c.Pump.Sleep(200);
+        davka.push_back(Volanie("", cislo, datum, CasNaMinutu(Copy(l, 59, 5), teraz), i == pocet));
+        if (!ZacinaCislicou(datum)) davka.back().Chyba = "Zo ZyXEL LCD vyčítaný nesprávny dátum";
     }
+    return davka;
 }
+
+// 200 ms after each line, as the adapter's listing is passed on.
+void SpracujZyXEL(const TReaderContext& c) { OdovzdajDavku(c, RozoberZyXEL(c.D, c.Clock.Now()), 200); }
 
 void UlozZyXEL2(TSerialDialog& d) {
     std::string& o = d.Odpoved;
@@ -124,24 +154,25 @@ void UlozZyXEL2(TSerialDialog& d) {
     }
 }
 
-void SpracujZyXEL2(const TReaderContext& c, bool prveCitanie) {
-    c.P.SpojenieVytocene = false;
+std::vector<TVolanieZAdaptera> RozoberZyXEL2(const TSerialDialog& d, const DateTime& teraz, bool prveCitanie) {
+    std::vector<TVolanieZAdaptera> davka;
     std::string port;
-    const int pocet = Pocet(c.D);
+    const int pocet = Pocet(d);
     for (int i = 1; i <= pocet; ++i) {
-        const std::string e = c.D.Zaznamy[i];
-        const DateTime now = c.Clock.Now();
-        c.P.Volanie.Datum = FormatDate(now);
-        c.P.Volanie.Cas = prveCitanie ? "??:??:??" : FormatTime(now);
-        const std::string cislo = Copy(e, 2, static_cast<int>(e.size()));
+        const std::string& e = d.Zaznamy[i];
         if (Copy(e, 1, 1) == "A")
             port = "Port A";
         else if (Copy(e, 1, 1) == "B")
             port = "Port B";
-        c.P.PoslednyVDavke = i == pocet;
-        c.Odovzdaj(port, cislo);
-        c.Pump.Sleep(200);
+        // The records carry neither date nor time: those of the reading.
+        davka.push_back(Volanie(port, Copy(e, 2, static_cast<int>(e.size())), FormatDate(teraz),
+                                prveCitanie ? "??:??:??" : FormatTime(teraz), i == pocet));
     }
+    return davka;
+}
+
+void SpracujZyXEL2(const TReaderContext& c, bool prveCitanie) {
+    OdovzdajDavku(c, RozoberZyXEL2(c.D, c.Clock.Now(), prveCitanie), 200);
 }
 
 void Uloz3COM(TSerialDialog& d) {

@@ -6,6 +6,7 @@
 
 #include "base/clock.h"
 #include "base/pump.h"
+#include "monitor/core/davka.h"
 #include "monitor/core/mriezka.h"
 #include "monitor/core/premenne.h"
 
@@ -38,12 +39,33 @@ struct TReaderContext {
     IMessagePump& Pump;
     TLogHook Log;
     TCallHook HALOHALO;
+    // Where the calls taken from the adapter are kept until each is
+    // recorded; none: they are not kept.
+    TUlozenaDavka* Davka = nullptr;
 
     void Zapis(const std::string& line) const;       // a log failure never stops a batch
     void Odovzdaj(const std::string& called, const std::string& calling) const;  // errors ignored
 };
 
-// TODOS SurfLITE / ISDN TA: entries stored last read first.
+// The calls of a batch in the order they are handed over: each entry read
+// as its reader reads it, dated as at teraz, the time the entries were
+// taken from the adapter.
+// TODOS SurfLITE / ISDN TA: the first pocet entries stored, last read first.
+std::vector<TVolanieZAdaptera> RozoberTODOS(const TSerialDialog& d, int pocet, const DateTime& teraz);
+// ZyXEL table: the stored lines in their order.
+std::vector<TVolanieZAdaptera> RozoberZyXEL(const TSerialDialog& d, const DateTime& teraz);
+// ZyXEL records: "A"/"B" + number as ports A and B, with the date and time
+// of teraz ("??:??:??" for the first reading after the start).
+std::vector<TVolanieZAdaptera> RozoberZyXEL2(const TSerialDialog& d, const DateTime& teraz, bool prveCitanie);
+
+// Hands a batch to the call routine in its order: clears SpojenieVytocene,
+// then for each call sets the call's date and time and PoslednyVDavke and
+// hands it over (an entry not handed over writes its log line instead),
+// sleeping pauzaMs after each without letting messages through. A call kept
+// in c.Davka that failed in the routine before its history step is done.
+void OdovzdajDavku(const TReaderContext& c, const std::vector<TVolanieZAdaptera>& davka, uint32_t pauzaMs);
+
+// Each reader over its stored entries, taken now.
 void SpracujTODOS(const TReaderContext& c);
 
 // ZyXEL table ("<Dial In  Log>"): stores up to twenty lines of the reply

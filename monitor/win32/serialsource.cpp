@@ -6,7 +6,8 @@
 namespace vx {
 
 TSerialSource::TSerialSource(TVestrixApp& app, IMonitorWindow& okno)
-    : Link(app.P, Port, app.timers, app.pump, app.clock, *this,
+    : Davka(app.fs, app.P.CestaProgramu, [&app](const std::string& line) { app.Zapis(line); }),
+      Link(app.P, Port, app.timers, app.pump, app.clock, *this,
            [&app](const std::string& line) { app.Zapis(line); },
            [&app](const std::string& called, const std::string& calling) {
                app.Volania().HALOHALO(called, calling);
@@ -14,6 +15,7 @@ TSerialSource::TSerialSource(TVestrixApp& app, IMonitorWindow& okno)
       app_(app),
       okno_(okno) {
     NastavComm1(Comm1);
+    Link.Davka = &Davka;
     Link.NastavCOM = [&app] { app.NastavCOMTeraz(); };
 }
 

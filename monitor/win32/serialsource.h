@@ -40,6 +40,8 @@ public:
 
     TComm Comm1;
     TCommSerialPort Port{Comm1};
+    // The calls taken from the adapter, kept until each is recorded.
+    TUlozenaDavka Davka;
     TAdapterLink Link;
 
 private:

@@ -7,6 +7,7 @@
 #include "base/win32/text.h"
 #include "contacts/core/adresar.h"
 #include "monitor/core/config.h"
+#include "monitor/core/davka.h"
 #include "monitor/core/koniec.h"
 #include "monitor/core/udpinfo.h"
 #include "monitor/win32/linkorhost.h"
@@ -117,8 +118,7 @@ void TVestrixApp::PripojRutinu() {
         if (Log) PosliPoSieti(text, P.Config, *UDPClient_, *Log);
     };
     k.ZapisHistoriu = [this](const std::string& riadok) {
-        if (historia_)
-            historia_->ZapisHistoriu(riadok, P.Volanie.Cislo, P.Volanie.Datum, P.Volanie.Cas, P.Config.history);
+        if (historia_) ZapisHistoriuVolania(*historia_, P, serial_ ? &serial_->Davka : nullptr, riadok);
     };
     k.TrimLog = [this] {
         if (Log) Log->Trim();
@@ -234,6 +234,7 @@ void TVestrixApp::NastavCOMTeraz() {
 
 void TVestrixApp::KoniecRelacie() {
     konci_ = true;
+    if (serial_) serial_->Link.Zastav();
     vx::KoniecRelacie(Log.get(), Linkor1_.get());
 }
 

@@ -274,6 +274,11 @@ void TVestrixForm::KrokyStartu() {
     PridajIkonu(L"MAINICON");
     // 18-19
     Chranene([&a] { a.NacitajPosledneVolania(); });
+    // Calls that the last run took from the adapter and did not record go
+    // on top of them once the main loop runs, before the first poll.
+    Chranene([&a] {
+        if (a.Serial()) a.Serial()->Link.ZaznamenajUlozeneNeskor();
+    });
     // 20
     Chranene([&a] { a.NastavCOMTeraz(); });
 }

@@ -11,6 +11,7 @@
 #include "base/testing/fakes.h"
 #include "contacts/core/adresar.h"
 #include "contacts/core/historia.h"
+#include "monitor/core/davka.h"
 #include "fuzz_support.h"
 #include "monitor/core/callroutine.h"
 #include "monitor/core/log.h"
@@ -45,6 +46,8 @@ public:
     TZvonec zvonec;
     std::unique_ptr<TLog> log;
     std::unique_ptr<THistoria> historia;
+    // The calls taken from an adapter, kept until recorded.
+    std::unique_ptr<TUlozenaDavka> davka;
     std::unique_ptr<TCallRoutine> routine;
     std::string predmet;  // the last mail subject
 
@@ -54,6 +57,7 @@ public:
         log = std::make_unique<TLog>(fs, clock, Cesta("vestrix.log"), 1000000, 2000);
         historia = std::make_unique<THistoria>(fs, pump, timers, clock, kCesta, P.HistoriaObsadena,
                                                [this](const std::string& l) { log->Add(l); });
+        davka = std::make_unique<TUlozenaDavka>(fs, P.CestaProgramu, [this](const std::string& l) { log->Add(l); });
         routine = std::make_unique<TCallRoutine>(P, grid, okno, zvonec, timers, clock);
         TCallHooks& k = routine->Hooks;
         k.HladajVolajuceho = [this](const std::string& cislo, std::string& meno, std::string& firma) {
@@ -62,7 +66,7 @@ public:
             firma = mf.Firma;
         };
         k.ZapisHistoriu = [this](const std::string& riadok) {
-            historia->ZapisHistoriu(riadok, P.Volanie.Cislo, P.Volanie.Datum, P.Volanie.Cas, P.Config.history);
+            ZapisHistoriuVolania(*historia, P, davka.get(), riadok);
         };
         k.OdosliNotifikaciu = [this](const std::string& s) {
             predmet = s;

@@ -17,6 +17,7 @@
 #include "monitor/win32/ids.h"
 #include "tests/wine/inspector/inspector.h"
 #include "tests/wine/monitor/monitor_fixture.h"
+#include "tests/wine/monitor/silent_smtp.h"
 #include "tests/wine/monitor/udp_peer.h"
 
 namespace vx {
@@ -201,6 +202,49 @@ TEST_F(SerialMonitor, TodosBatchReachesGridAndHistoryInOrderRingsOnceAndIsCleare
     // No failure of the link was logged.
     EXPECT_TRUE(Spravy("Odpoved modemu").empty());
     EXPECT_TRUE(Spravy("Neúspešné otvorenie").empty());
+}
+
+// The monitor is killed while the first call of a TODOS batch waits for a
+// mail server that never answers: every call of the batch has left the
+// adapter by then, and one is recorded. The next start records the others,
+// each once and in their order, before it takes anything new.
+TEST_F(SerialMonitor, TodosBatchKilledInItsFirstMailIsRecordedWholeAtTheNextStart) {
+    TTichySmtp smtp;
+    ASSERT_TRUE(smtp.Start());
+    ASSERT_EQ(Ctl()("mode TODOS"), "OK");
+    const char* const cisla[] = {"0905111001", "0905111002", "0905111003", "0905111004"};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(Ctl()(std::string("call ") + cisla[i] + " 1 01-06-2024 10:0" + std::to_string(i)), "OK");
+    IniSerial("TODOS", 400,
+              "notify=-1\r\nemail1=dispecing@example.com\r\nSMTPaddress=127.0.0.1\r\nSMTPport=" +
+                  std::to_string(smtp.Port()) + "\r\n");
+    HWND w = StartVisible();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(smtp.CakajNaSpojenie(30000)) << "the first call never reached the mail server";
+    EXPECT_EQ(Ctl()("count"), "OK 0");
+    const std::string rok = Rok();
+    std::vector<std::string> chcem;
+    for (int i = 0; i < 4; ++i)
+        chcem.push_back("01.06." + rok + "  10:0" + std::to_string(i) + ":00;" + cisla[i] + ";;;Port 1");
+    EXPECT_EQ(Historia(), std::vector<std::string>{chcem[0]});
+    a_.Ukonci();
+    a_.Zatvor();
+    smtp.Skonci();
+
+    // A call that comes meanwhile is read by the first poll of the next start.
+    ASSERT_EQ(Ctl()("call 0905111005 2 01-06-2024 10:05"), "OK");
+    chcem.push_back("01.06." + rok + "  10:05:00;0905111005;;;Port 2");
+    IniSerial("TODOS");
+    w = StartVisible();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(CakajNa([&] { return Historia().size() >= chcem.size(); }, 30000)) << Historia().size();
+    ASSERT_TRUE(CakajNaPrikazy("ATE0&K3&U0", 2, 15000));
+    EXPECT_EQ(Historia(), chcem);
+    EXPECT_EQ(Bunka(w, 1, 0), "0905111005");
+    EXPECT_EQ(Bunka(w, 1, 1), "0905111004");
+    EXPECT_EQ(Ctl()("count"), "OK 0");
+    EXPECT_EQ(CitajSubor(dir_ + L"vestrix.dav"), "");
+    EXPECT_EQ(GetFileAttributesW((dir_ + L"vestrix.dav").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // A forwarding target whose port is no number (vestrix.ini edited by hand)

@@ -1,7 +1,8 @@
 // Whole poll cycles of the terminal-adapter link over a port whose replies
 // are the input (one section per command written, delivered in fragments),
 // for each adapter model, with every call going through the call routine
-// into the history and the log (call_rig.h says what each call must leave).
+// into the history and the log (call_rig.h says what each call must leave);
+// once every batch has ended, nothing it took is kept.
 #include <algorithm>
 #include <ostream>
 
@@ -43,9 +44,13 @@ VX_FUZZ_TARGET(pollcycle) {
                           rig.Over(s, true);
                           ++volani;
                       });
+    link.Davka = rig.davka.get();
     link.ArmTimer100();
     // Enough virtual time for every reply to arrive and a few cycles to run.
     for (int t = 0; t < 400 && dalsia <= in.Pocet() + 2; ++t) rig.timers.Advance(100);
     for (const std::string& l : Riadky(rig.fs.Obsah(TCallRig::Cesta("vestrix.log"))))
         VX_CHECK(MaPeciatku(l), "a log line without its stamp: " + Ukaz(l));
+    // Every batch has ended: each call it took is recorded.
+    const std::string dav = TCallRig::Cesta(kSuborDavky);
+    VX_CHECK(!rig.fs.Exists(dav), "calls still kept: " + Ukaz(rig.fs.Obsah(dav)));
 }
