@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shellapi.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -663,18 +662,6 @@ protected:
         ASSERT_TRUE(CakajNa([&] { return Riadky(CitajSubor(dir_ + L"vestrix.hst")).size() == riadok; }, 15000))
             << "no history line";
     }
-    // Threads of the monitor's process now.
-    int Vlakna() const {
-        HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-        if (snap == INVALID_HANDLE_VALUE) return -1;
-        THREADENTRY32 t{};
-        t.dwSize = sizeof t;
-        int n = 0;
-        for (BOOL ok = Thread32First(snap, &t); ok; ok = Thread32Next(snap, &t))
-            n += t.th32OwnerProcessID == a_.pi.dwProcessId;
-        CloseHandle(snap);
-        return n;
-    }
     // How many log messages say this.
     int Kolko(const std::string& sprava) {
         int n = 0;
@@ -717,10 +704,10 @@ TEST_F(MonitorCapiPomaleMeno, CallsForwardedToANameThatNeverComesShareOneLookup)
     HWND w = nullptr;
     ASSERT_NE(StartSoZaznamom("isCAPI=-1\r\nhistory=-1\r\n" + Presmerovanie(), w), 0u);
     ASSERT_NO_FATAL_FAILURE(Volanie(1));
-    const int poPrvom = Vlakna();
+    const int poPrvom = VlaknaProcesu(a_.pi.dwProcessId);
     ASSERT_GT(poPrvom, 0);
     for (size_t i = 2; i <= 5; ++i) ASSERT_NO_FATAL_FAILURE(Volanie(i));
-    EXPECT_LE(Vlakna(), poPrvom) << "each forwarded call left a helper thread behind";
+    EXPECT_LE(VlaknaProcesu(a_.pi.dwProcessId), poPrvom) << "each forwarded call left a helper thread behind";
     EXPECT_EQ(Kolko("Poslanie info na adresu " + meno_ + ":8888 sa nepodarilo"), 5);
 }
 

@@ -137,22 +137,26 @@ def three_addresses(exe, tmp, problems):
         problems.append(f"three addresses: {len(peers)} connections")
 
 
-def refused_then_retry(exe, tmp, problems):
+def server_on_request(exe, case, tmp, name, wait_for):
+    """Runs a MonitorMail case whose mail server is down until the test
+    program asks for it (the file "server-wanted" in VX_SIGNAL_DIR): then
+    one is started on that very port. Returns the exit code, whether a
+    server was started, the mails it got and the signal directory."""
     port = free_port()  # nothing listens there: connections are refused
-    signals = os.path.join(tmp, "signals")
+    signals = os.path.join(tmp, "signals-" + name)
     os.mkdir(signals)
     env = dict(os.environ, VX_SMTP_PORT=str(port), VX_SIGNAL_DIR=signals)
-    proc = run(exe, "ARefusedConnectionQueuesTheMailAndARetryDeliversIt", env)
+    proc = run(exe, case, env)
     server = None
     try:
-        deadline = time.time() + 90
+        deadline = time.time() + wait_for
         while time.time() < deadline and proc.poll() is None:
             if os.path.exists(os.path.join(signals, "server-wanted")):
-                server = Server(port, os.path.join(tmp, "mail2"))
+                server = Server(port, os.path.join(tmp, "mail-" + name))
                 open(os.path.join(signals, "server-up"), "w").close()
                 break
             time.sleep(0.05)
-        rc = wait(proc, 150)
+        rc = wait(proc, wait_for + 60)
         time.sleep(0.3)
         mails = server.mails() if server else []
     finally:
@@ -161,9 +165,15 @@ def refused_then_retry(exe, tmp, problems):
             proc.wait()
         if server:
             server.stop()
+    return rc, server is not None, mails, signals
+
+
+def refused_then_retry(exe, tmp, problems):
+    rc, started, mails, _ = server_on_request(exe, "ARefusedConnectionQueuesTheMailAndARetryDeliversIt", tmp,
+                                              "refused", 90)
     if rc != 0:
         problems.append("retry: test program failed")
-    if server is None:
+    if not started:
         problems.append("retry: the test program never asked for the server")
     if len(mails) != 1:
         problems.append(f"retry: {len(mails)} mails instead of 1")
@@ -175,32 +185,11 @@ def refused_then_retry(exe, tmp, problems):
 
 
 def queue_full(exe, tmp, problems):
-    port = free_port()  # nothing listens there until the test program asks
-    signals = os.path.join(tmp, "signals-full")
-    os.mkdir(signals)
-    env = dict(os.environ, VX_SMTP_PORT=str(port), VX_SIGNAL_DIR=signals)
-    proc = run(exe, "MailsPushedOutOfTheFullQueueAreLoggedAndTheOthersSent", env)
-    server = None
-    try:
-        deadline = time.time() + 150
-        while time.time() < deadline and proc.poll() is None:
-            if os.path.exists(os.path.join(signals, "server-wanted")):
-                server = Server(port, os.path.join(tmp, "mail-full"))
-                open(os.path.join(signals, "server-up"), "w").close()
-                break
-            time.sleep(0.05)
-        rc = wait(proc, 200)
-        time.sleep(0.3)
-        mails = server.mails() if server else []
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        if server:
-            server.stop()
+    rc, started, mails, signals = server_on_request(exe, "MailsPushedOutOfTheFullQueueAreLoggedAndTheOthersSent",
+                                                    tmp, "full", 150)
     if rc != 0:
         problems.append("queue full: test program failed")
-    if server is None:
+    if not started:
         problems.append("queue full: the test program never asked for the server")
         return
     try:

@@ -3,7 +3,6 @@
 // programs started through WinExec, and (with VX_SMTP_PORT set by
 // smtp_test.py) a mail dispatch to a real SMTP server on loopback.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +23,7 @@
 #include "monitor/win32/process_win32.h"
 #include "monitor/win32/resolve_win32.h"
 #include "monitor/win32/smtp_win32.h"
+#include "tests/wine/inspector/inspector.h"
 #include "widgets/control.h"
 #include "widgets/wintimer.h"
 
@@ -525,19 +525,6 @@ TEST_F(WinsockPeer, ASlowlyResolvedServerNameLetsTimersRun) {
     EXPECT_FALSE(nikam.Connect("nikde.example.sk", ntohs(a.sin_port), 10000));
 }
 
-// Threads of this process now.
-int VlaknaProcesu() {
-    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snap == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 t{};
-    t.dwSize = sizeof t;
-    int n = 0;
-    for (BOOL ok = Thread32First(snap, &t); ok; ok = Thread32Next(snap, &t))
-        n += t.th32OwnerProcessID == GetCurrentProcessId();
-    CloseHandle(snap);
-    return n;
-}
-
 // A server's name the name service never answers: each connection gives
 // up at its time, and however many try, one lookup runs for the name, on
 // one helper thread. Once the service answers at last, the next
@@ -556,7 +543,7 @@ TEST_F(WinsockPeer, ANameNeverAnsweredHoldsOneHelperHoweverManyConnectionsTry) {
         return true;
     });
     TWinsockSocket c(pump, names);
-    const int pred = VlaknaProcesu();
+    const int pred = inspector::VlaknaProcesu(GetCurrentProcessId());
     ASSERT_GT(pred, 0);
     for (int i = 0; i < 20; ++i) {
         const DWORD od = GetTickCount();
@@ -564,7 +551,7 @@ TEST_F(WinsockPeer, ANameNeverAnsweredHoldsOneHelperHoweverManyConnectionsTry) {
         EXPECT_LT(GetTickCount() - od, 2000u) << "the connection waited for the name beyond its time";
     }
     EXPECT_EQ(sluzba->lookups, 1);
-    EXPECT_LE(VlaknaProcesu(), pred + 1) << "a helper left behind by each connection";
+    EXPECT_LE(inspector::VlaknaProcesu(GetCurrentProcessId()), pred + 1) << "a helper left behind by each connection";
 
     SetEvent(sluzba->odpovedz);
     EXPECT_TRUE(c.Connect("nikdy.example.sk", ntohs(a.sin_port), 5000)) << "the late answer was not used";
