@@ -698,17 +698,26 @@ TEST_F(MonitorCapiPomaleMeno, ANameThatNeverResolvesHoldsTheForwardedCallForSeco
 }
 
 // Call after call forwarded to a name that never comes: each waits its few
-// seconds for it, but one lookup serves them all, on one helper thread;
-// none is left behind per call.
+// seconds for it, but one lookup serves them all (the slow name service
+// records each lookup in VX_SLOW_NAME_LOG), on one helper thread; none is
+// left behind per call.
 TEST_F(MonitorCapiPomaleMeno, CallsForwardedToANameThatNeverComesShareOneLookup) {
+    const char* zaznam = std::getenv("VX_SLOW_NAME_LOG");
+    ASSERT_TRUE(zaznam) << "needs VX_SLOW_NAME_LOG";
+    const std::wstring hladania = CestaWine(zaznam);
+    ASSERT_TRUE(ZapisSubor(hladania, ""));
     HWND w = nullptr;
     ASSERT_NE(StartSoZaznamom("isCAPI=-1\r\nhistory=-1\r\n" + Presmerovanie(), w), 0u);
     ASSERT_NO_FATAL_FAILURE(Volanie(1));
     const int poPrvom = VlaknaProcesu(a_.pi.dwProcessId);
     ASSERT_GT(poPrvom, 0);
-    for (size_t i = 2; i <= 5; ++i) ASSERT_NO_FATAL_FAILURE(Volanie(i));
-    EXPECT_LE(VlaknaProcesu(a_.pi.dwProcessId), poPrvom) << "each forwarded call left a helper thread behind";
-    EXPECT_EQ(Kolko("Poslanie info na adresu " + meno_ + ":8888 sa nepodarilo"), 5);
+    const size_t kVolani = 7;
+    for (size_t i = 2; i <= kVolani; ++i) ASSERT_NO_FATAL_FAILURE(Volanie(i));
+    // Wine may start a thread or two of its own meanwhile; a helper per call
+    // would be six.
+    EXPECT_LE(VlaknaProcesu(a_.pi.dwProcessId), poPrvom + 2) << "each forwarded call left a helper thread behind";
+    EXPECT_EQ(Kolko("Poslanie info na adresu " + meno_ + ":8888 sa nepodarilo"), static_cast<int>(kVolani));
+    EXPECT_EQ(Riadky(CitajSubor(hladania)).size(), 1u) << "lookups of the name";
 }
 
 // Windows ends the session while the forwarding of a CAPI call waits for a
