@@ -135,18 +135,21 @@ bool TMailNotifikacia::Odosli(const std::string& Text) {
     // A mail cut off by a broken connection, or refused for the time being
     // for an address, waits for the addresses that did not get it; those
     // that did are not mailed again. It waits for the next dispatch, not
-    // for this one's pass over the queue.
+    // for this one's pass over the queue, and goes into the queue after
+    // that pass, which may have made room: a full queue would push out a
+    // mail the server is about to take.
     bool vysledok = false;
-    int odlozeny = -1;
+    bool vlastny = false;  // the new mail went to every address
+    bool odlozit = false;
+    unsigned vlastneVybavene = 0;
     if (!Text.empty()) {
-        unsigned vybavene = 0;
-        vysledok = Posli(Text, vybavene);
-        if (spojenieStratene_ || odlozene_) odlozeny = VlozDoFronty(Text, vybavene);
+        vlastny = Posli(Text, vlastneVybavene);
+        odlozit = spojenieStratene_ || odlozene_;
     }
     for (int i = 0; i < 20; ++i) {
         if (spojenieStratene_) break;
         TPolozkaFronty& f = P.Fronta[i];
-        if (f.Text.empty() || i == odlozeny) continue;
+        if (f.Text.empty()) continue;
         std::string text = f.Text;
         unsigned vybavene = f.Vybavene;
         vysledok = Posli(text, vybavene);
@@ -158,6 +161,8 @@ bool TMailNotifikacia::Odosli(const std::string& Text) {
         }
     }
 
+    if (odlozit) VlozDoFronty(Text, vlastneVybavene);
+
     if (!spojenieStratene_) {
         try {
             smtp_.Disconnect();
@@ -167,6 +172,9 @@ bool TMailNotifikacia::Odosli(const std::string& Text) {
     } else {
         vysledok = false;
     }
+    // What the call shows is what became of its own mail, whatever the
+    // queued mails sent after it met.
+    if (!Text.empty()) vysledok = vlastny;
 
     if (P.PoslednyVDavke && (P.VytacaneTeraz || P.SpojenieVytocene)) HangUpPoOdoslani();
     return vysledok;
@@ -240,7 +248,7 @@ void TMailNotifikacia::ZapisPoruchu(TSmtpPorucha p) {
     if (p == TSmtpPorucha::PrilisDlha) Zapis("Odpoveď SMTP servera je príliš dlhá");
 }
 
-int TMailNotifikacia::VlozDoFronty(const std::string& Text, unsigned vybavene) {
+void TMailNotifikacia::VlozDoFronty(const std::string& Text, unsigned vybavene) {
     Zapis("Zaradenie mailu " + Text + " po neúspešnom odoslaní do fronty");
     int slot = 19;
     for (int i = 0; i < 19; ++i)
@@ -248,18 +256,22 @@ int TMailNotifikacia::VlozDoFronty(const std::string& Text, unsigned vybavene) {
             slot = i;
             break;
         }
+    // A full queue gives the last slot to the newest mail: the one that
+    // held it is dropped, and the log says so.
+    if (!P.Fronta[slot].Text.empty()) Vymaz(P.Fronta[slot]);
     P.Fronta[slot] = TPolozkaFronty{Text, 1, vybavene};
     vPokuse_[slot] = false;
-    return slot;
+}
+
+void TMailNotifikacia::Vymaz(TPolozkaFronty& f) {
+    Zapis("Vymazanie správy z fronty: " + f.Text);
+    f = TPolozkaFronty{};
 }
 
 void TMailNotifikacia::ZapocitajPokus(TPolozkaFronty& f) {
     ++f.Pokusy;
     Zapis("Notifikácia: " + IntToStr(f.Pokusy) + ". neúspešný pokus pre správu - " + f.Text);
-    if (f.Pokusy >= P.Config.maxtries) {
-        Zapis("Vymazanie správy z fronty: " + f.Text);
-        f = TPolozkaFronty{};
-    }
+    if (f.Pokusy >= P.Config.maxtries) Vymaz(f);
 }
 
 void TMailNotifikacia::ZaradDoFronty(const std::string& Text) {

@@ -21,8 +21,8 @@ public:
                      IClock& clock, LogFn log);
 
     // One dispatch: Text is the new mail's subject, or "" for a retry of the
-    // queue only. True when the last mail handed to the server was accepted
-    // for every address.
+    // queue only. For a new mail, true when the server took that mail for
+    // every address; for a retry, when it took the last mail handed to it.
     bool OdosliNotifikaciu(const std::string& Text);
     // Sends one mail to each configured address over the open connection.
     bool PosliMail(const std::string& Text);
@@ -49,8 +49,10 @@ public:
 private:
     bool Odosli(const std::string& Text);
     bool Posli(const std::string& Text, unsigned& vybavene);
-    // The slot the mail went into.
-    int VlozDoFronty(const std::string& Text, unsigned vybavene = 0);
+    // Puts a mail into the first free slot, the last one when none is free.
+    void VlozDoFronty(const std::string& Text, unsigned vybavene = 0);
+    // Drops a queued mail, with its log line.
+    void Vymaz(TPolozkaFronty& f);
     void ZapocitajPokus(TPolozkaFronty& f);
     void ZapisPoruchu(TSmtpPorucha p);
     bool FrontaPrazdna() const;

@@ -1,14 +1,21 @@
+// The name service's lookups run on helper threads of their own; the
+// thread that sends waits for an answer in a message loop. What a helper
+// needs lives in a state it shares: a helper that outlives the wait, or the
+// program's objects at its end, finds it still there.
 #include "monitor/win32/resolve_win32.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
-#include "base/guard.h"
 #include "base/win32/msgloop.h"
+#include "base/win32/systemclock.h"
+#include "monitor/core/hostnames.h"
 
 namespace vx {
 
@@ -26,51 +33,124 @@ bool SystemLookup(const std::string& host, uint32_t& address) {
     return true;
 }
 
-// Shared by the waiting thread and the helper: a wait given up (the program
-// ends) leaves it to the helper.
-struct Resolve {
-    std::string host;
-    TResolver lookup;
-    uint32_t addr = INADDR_NONE;
-    bool ok = false;
-    std::atomic<long> refs{2};
-    void Release() {
-        if (--refs == 0) delete this;
+}  // namespace
+
+struct THostResolver::State : IHostLookup, std::enable_shared_from_this<State> {
+    explicit State(TResolver l) : lookup(std::move(l)) {
+        names.OnAnswer = [this] { Wake(); };
     }
+
+    const TResolver lookup;
+    TSystemClock clock;
+    THostNames names{*this, clock};
+
+    // The events of the waits under way, each set by every answer.
+    std::mutex lock;
+    std::vector<HANDLE> waiters;
+
+    void Wake() {
+        std::lock_guard<std::mutex> g(lock);
+        for (HANDLE h : waiters) SetEvent(h);
+    }
+
+    struct Job {
+        std::shared_ptr<State> state;
+        std::string host;
+    };
+
+    bool Start(const std::string& host) override {
+        Job* job = new Job{shared_from_this(), host};
+        HANDLE t = CreateThread(nullptr, 0, &Run, job, 0, nullptr);
+        if (!t) {
+            delete job;
+            return false;
+        }
+        CloseHandle(t);
+        return true;
+    }
+
+    // A failure here is a name not found: nothing of a helper reaches the
+    // program's error handler, which belongs to the user-interface thread.
     static DWORD WINAPI Run(void* arg) {
-        Resolve* r = static_cast<Resolve*>(arg);
-        Chranene([r] { r->ok = r->lookup ? r->lookup(r->host, r->addr) : SystemLookup(r->host, r->addr); });
-        r->Release();
+        Job* job = static_cast<Job*>(arg);
+        bool found = false;
+        uint32_t address = 0;
+        WSADATA d;
+        const bool wsa = WSAStartup(MAKEWORD(2, 2), &d) == 0;
+        try {
+            const TResolver& l = job->state->lookup;
+            found = l ? l(job->host, address) : wsa && SystemLookup(job->host, address);
+        } catch (...) {
+            found = false;
+        }
+        if (wsa) WSACleanup();
+        try {
+            job->state->names.Answer(job->host, found, address);
+        } catch (...) {
+        }
+        delete job;
         return 0;
     }
 };
 
+namespace {
+
+// One wait's event, woken by every answer while it is registered.
+class TCakanie {
+public:
+    explicit TCakanie(THostResolver::State& s) : s_(s), event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+        if (!event_) return;
+        std::lock_guard<std::mutex> g(s_.lock);
+        s_.waiters.push_back(event_);
+    }
+    ~TCakanie() {
+        if (!event_) return;
+        {
+            std::lock_guard<std::mutex> g(s_.lock);
+            s_.waiters.erase(std::find(s_.waiters.begin(), s_.waiters.end(), event_));
+        }
+        CloseHandle(event_);
+    }
+    TCakanie(const TCakanie&) = delete;
+    TCakanie& operator=(const TCakanie&) = delete;
+    HANDLE Event() const { return event_; }
+
+private:
+    THostResolver::State& s_;
+    HANDLE event_;
+};
+
 }  // namespace
 
-bool ResolveHost(const std::string& host, uint32_t& out, uint32_t timeoutMs, const TResolver& lookup) {
-    if (host.empty()) return false;
-    unsigned long a = inet_addr(host.c_str());
-    if (a != INADDR_NONE || host == "255.255.255.255") {
-        out = a;
-        return true;
+THostResolver::THostResolver(TResolver lookup) : state_(std::make_shared<State>(std::move(lookup))) {}
+
+THostResolver::~THostResolver() = default;
+
+bool THostResolver::Resolve(const std::string& host, uint32_t& out, uint32_t timeoutMs) {
+    State& s = *state_;
+    const DWORD start = GetTickCount();
+    uint32_t address = 0;
+    THostNames::TFind r = s.names.Find(host, address);
+    if (r == THostNames::TFind::Pending) {
+        // Registered before asking again, so that no answer slips between.
+        TCakanie cakanie(s);
+        while ((r = s.names.Find(host, address)) == THostNames::TFind::Pending) {
+            const DWORD spent = GetTickCount() - start;
+            if (!cakanie.Event() || spent >= timeoutMs) break;
+            TMessageLoop loop;
+            loop.handle = cakanie.Event();
+            loop.timeoutMs = timeoutMs - spent;
+            if (RunMessageLoop(loop) != TLoopEnd::Signalled) break;
+        }
     }
-    Resolve* r = new Resolve;
-    r->host = host;
-    r->lookup = lookup;
-    HANDLE t = CreateThread(nullptr, 0, &Resolve::Run, r, 0, nullptr);
-    if (!t) {
-        delete r;
-        return false;
-    }
-    TMessageLoop loop;
-    loop.handle = t;
-    loop.timeoutMs = timeoutMs;
-    const bool ended = RunMessageLoop(loop) == TLoopEnd::Signalled;
-    CloseHandle(t);
-    const bool ok = ended && r->ok;
-    if (ok) out = r->addr;
-    r->Release();
-    return ok;
+    if (r != THostNames::TFind::Address) return false;
+    out = address;
+    return true;
+}
+
+THostResolver& HostNames() {
+    static THostResolver names;
+    return names;
 }
 
 }  // namespace vx

@@ -13,7 +13,7 @@ namespace {
 const uint32_t kSliceMs = 10;  // longest stretch without letting messages through
 }
 
-TWinsockSocket::TWinsockSocket(IMessagePump& pump) : pump_(pump) {
+TWinsockSocket::TWinsockSocket(IMessagePump& pump, THostResolver& names) : pump_(pump), names_(names) {
     WSADATA d;
     wsa_ = WSAStartup(MAKEWORD(2, 2), &d) == 0;
 }
@@ -55,7 +55,7 @@ bool TWinsockSocket::Connect(const std::string& host, uint16_t port, uint32_t ti
     // and the name counts towards the connection's time.
     const DWORD start = GetTickCount();
     uint32_t addr = 0;
-    if (!ResolveHost(host, addr, timeoutMs, Resolver)) return false;
+    if (!names_.Resolve(host, addr, timeoutMs)) return false;
     const DWORD spent = GetTickCount() - start;
     if (spent >= timeoutMs) return false;
     timeoutMs -= spent;

@@ -11,7 +11,8 @@ namespace vx {
 
 class TWinsockSocket : public ITcpSocket {
 public:
-    explicit TWinsockSocket(IMessagePump& pump);
+    // `names`: where the server's name is looked up.
+    explicit TWinsockSocket(IMessagePump& pump, THostResolver& names = HostNames());
     ~TWinsockSocket() override;
     bool Connect(const std::string& host, uint16_t port, uint32_t timeoutMs) override;
     bool Send(const std::string& data) override;
@@ -21,13 +22,12 @@ public:
     std::string LocalAddress() override;
 
     uint32_t SendTimeoutMs = 30000;
-    // The name service for the server's name; the system's when empty.
-    TResolver Resolver;
 
 private:
     enum class Cakanie { Pripravene, Timeout, Chyba };
     Cakanie Wait(bool write, uint32_t timeoutMs);
     IMessagePump& pump_;
+    THostResolver& names_;
     SOCKET s_ = INVALID_SOCKET;
     bool wsa_ = false;
 };

@@ -276,7 +276,7 @@ void TUDPServer::Stop() {
     delete l;
 }
 
-TUDPClient::TUDPClient() { winsock_ = StartWinsock(); }
+TUDPClient::TUDPClient(THostResolver& names) : names_(names) { winsock_ = StartWinsock(); }
 
 TUDPClient::~TUDPClient() {
     if (winsock_) WSACleanup();
@@ -285,7 +285,7 @@ TUDPClient::~TUDPClient() {
 bool TUDPClient::Send(const std::string& host, uint16_t port, const std::string& data) {
     if (!winsock_) return false;
     uint32_t addr;
-    if (!ResolveHost(host, addr, kResolveMs)) return false;
+    if (!names_.Resolve(host, addr, kResolveMs)) return false;
     SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
     if (s == INVALID_SOCKET) return false;
     BOOL bc = TRUE;  // a broadcast address is a valid target

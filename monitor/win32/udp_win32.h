@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "monitor/core/udpinfo.h"
+#include "monitor/win32/resolve_win32.h"
 
 namespace vx {
 
@@ -89,11 +90,13 @@ private:
 // window messages; a name not resolved within a few seconds is a failed send.
 class TUDPClient : public IUdpSender {
 public:
-    TUDPClient();
+    // `names`: where the targets' names are looked up.
+    explicit TUDPClient(THostResolver& names = HostNames());
     ~TUDPClient() override;
     bool Send(const std::string& host, uint16_t port, const std::string& data) override;
 
 private:
+    THostResolver& names_;
     bool winsock_ = false;
 };
 

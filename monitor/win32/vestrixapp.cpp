@@ -38,12 +38,6 @@ private:
 
 // ------------------------------------------------------------ small parts
 
-DateTime TSystemClock::Now() {
-    SYSTEMTIME st;
-    GetLocalTime(&st);
-    return DateTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
-}
-
 void TRingPlayer::Nacitaj(HINSTANCE module) {
     HRSRC r = FindResourceW(module, MAKEINTRESOURCEW(kRingId), L"DATA");
     if (!r) return;

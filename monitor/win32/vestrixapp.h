@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/stdfiles.h"
+#include "base/win32/systemclock.h"
 #include "contacts/core/adresar_pamat.h"
 #include "contacts/core/historia.h"
 #include "monitor/core/callroutine.h"
@@ -29,13 +30,6 @@
 namespace vx {
 
 class TSerialSource;
-
-// The real clock of the machine (local time).
-class TSystemClock : public IClock {
-public:
-    DateTime Now() override;
-    uint32_t TickCount() override { return GetTickCount(); }
-};
 
 // The ring sound played from the program's resource, located and locked once.
 class TRingPlayer : public IRingPlayer {

@@ -48,6 +48,7 @@ public:
     // A 421 reply closes the line after it.
     std::map<std::string, std::string> answer;
     int dropAtData = 0;                  // the Nth message's data is met by a closed connection
+    std::map<int, std::string> dataReplies;  // the reply to the end of the Nth message's data
     int dropAfterMails = 0;              // the line drops after the Nth mail of a connection is taken
     uint32_t dataReplyMs = 0;            // the reply to the end of the data comes this late
     // Instead of the reply to this ("220" the greeting, "RCPT", ".", the end
@@ -232,7 +233,9 @@ private:
                 owes_ = true;
                 return;
             }
-            std::string r = Planned(".", "250 queued\r\n");
+            auto own = dataReplies.find(dataCount_);
+            const std::string usual = own == dataReplies.end() ? "250 queued\r\n" : own->second;
+            std::string r = Planned(".", usual);
             if (Positive(r)) {
                 cur_.spojenie = connects;
                 mails.push_back(cur_);
@@ -240,7 +243,7 @@ private:
             }
             cur_ = SmtpTransakcia{};
             inMail_ = false;
-            Reply(".", "250 queued\r\n");
+            Reply(".", usual);
             delay_ = dataReplyMs;
             return;
         }

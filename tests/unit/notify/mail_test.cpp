@@ -2,6 +2,8 @@
 // a scripted SMTP peer and dial-up component.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -49,6 +51,11 @@ protected:
     }
     bool Logged(const std::string& line) const {
         return std::find(log.begin(), log.end(), line) != log.end();
+    }
+    // How many transactions the server took with this subject.
+    int Poslane(const std::string& subject) const {
+        std::vector<std::string> s = Subjects();
+        return static_cast<int>(std::count(s.begin(), s.end(), subject));
     }
     std::vector<std::string> Subjects() const {
         std::vector<std::string> out;
@@ -112,6 +119,81 @@ TEST_F(MailTest, TwentyFirstFailureReplacesSlotTwenty) {
     for (int i = 0; i < 19; ++i) EXPECT_EQ(P.Fronta[i].Text, "M" + std::to_string(i + 1));
     EXPECT_EQ(P.Fronta[19].Text, "M21");
     EXPECT_EQ(P.Fronta[19].Pokusy, 1);
+}
+
+// More mails fail than the queue holds: each one past the twentieth takes
+// slot 20, and the mail it pushes out is logged as dropped. With the server
+// back, every mail is either sent once or was logged as dropped.
+TEST_F(MailTest, AMailPushedOutOfTheFullQueueIsLoggedAsDropped) {
+    smtp.refuse = true;
+    P.Config.repeatafter = 30000;
+    P.Config.maxtries = 10;
+    for (int i = 1; i <= 25; ++i) {
+        const std::string t = "M" + std::to_string(i);
+        log.clear();
+        EXPECT_FALSE(m->OdosliNotifikaciu(t));
+        std::vector<std::string> want = {"Connect na SMTP server 127.0.0.1", "Connect na SMTP server sa nepodaril",
+                                         "Zaradenie mailu " + t + " po neúspešnom odoslaní do fronty"};
+        if (i > 20) want.push_back("Vymazanie správy z fronty: M" + std::to_string(i - 1));
+        EXPECT_EQ(log, want) << t;
+    }
+    smtp.refuse = false;
+    timers.Advance(30000);
+    EXPECT_EQ(vysledky, std::vector<bool>{true});
+    std::vector<std::string> sent;
+    for (int i = 1; i <= 19; ++i) sent.push_back("M" + std::to_string(i));
+    sent.push_back("M25");
+    EXPECT_EQ(Subjects(), sent);
+    EXPECT_EQ(Obsadene(), 0);
+}
+
+// The server is back, the queue full, and the new mail is put off for one
+// address: the pass over the queue sends the queued mails first, so the new
+// one finds room and pushes none out.
+TEST_F(MailTest, ANewMailPutOffWhileTheQueueIsFullWaitsInTheRoomThePassMade) {
+    smtp.refuse = true;
+    for (int i = 1; i <= 20; ++i) m->OdosliNotifikaciu("M" + std::to_string(i));
+    ASSERT_EQ(Obsadene(), 20);
+    smtp.refuse = false;
+    P.Config.email2 = "b@example.com";
+    smtp.greylistRcpt["b@example.com"] = 1;  // only the first mail's, NEW's
+    log.clear();
+    EXPECT_FALSE(m->OdosliNotifikaciu("NEW"));
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(Poslane("M" + std::to_string(i)), 2) << i;
+    for (const std::string& l : log) EXPECT_EQ(l.rfind("Vymazanie", 0), std::string::npos) << l;
+    EXPECT_EQ(Obsadene(), 1);
+    EXPECT_EQ(P.Fronta[0].Text, "NEW");
+    EXPECT_TRUE(m->Timer6().Enabled());
+    timers.Advance(60000);
+    EXPECT_EQ(Poslane("NEW"), 2);
+}
+
+// The call shows what became of its own mail: refused or put off for an
+// address is a failure even when a queued mail sent after it went through,
+// and delivered is a success even when a queued one sent after it failed.
+TEST_F(MailTest, TheResultIsThatOfTheCallsOwnMail) {
+    struct Pripad {
+        const char* meno;
+        std::function<void(fake::FakeSmtpPeer&)> server;
+        bool vysledok;
+        std::vector<std::string> prijate;  // what the server took
+    } pripady[] = {
+        {"own refused", [](fake::FakeSmtpPeer& s) { s.dataReplies[1] = "554 5.7.1 refused\r\n"; }, false, {"Q"}},
+        {"own put off", [](fake::FakeSmtpPeer& s) { s.greylistRcpt["a@example.com"] = 1; }, false, {"Q"}},
+        {"queued refused", [](fake::FakeSmtpPeer& s) { s.dataReplies[2] = "554 5.7.1 refused\r\n"; }, true, {"NEW"}},
+        {"line lost under the queued", [](fake::FakeSmtpPeer& s) { s.dropAtData = 2; }, true, {"NEW"}},
+        {"both taken", [](fake::FakeSmtpPeer&) {}, true, {"NEW", "Q"}},
+    };
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.meno);
+        Znova();
+        smtp.refuse = true;
+        m->OdosliNotifikaciu("Q");
+        smtp.refuse = false;
+        c.server(smtp);
+        EXPECT_EQ(m->OdosliNotifikaciu("NEW"), c.vysledok);
+        EXPECT_EQ(Subjects(), c.prijate);
+    }
 }
 
 TEST_F(MailTest, DispatchSendsTheNewMailThenTheQueueInOrder) {
@@ -217,7 +299,7 @@ TEST_F(MailTest, MailsTheServerNeverGotStayQueuedWhenTheConnectionBreaks) {
     m->OdosliNotifikaciu("Q2");
     smtp.refuse = false;
     smtp.dropAtData = 2;  // NEW goes through, the connection dies under Q1
-    EXPECT_FALSE(m->OdosliNotifikaciu("NEW"));
+    EXPECT_TRUE(m->OdosliNotifikaciu("NEW")) << "the call's own mail went through";
     EXPECT_EQ(Subjects(), std::vector<std::string>{"NEW"});
     EXPECT_EQ(P.Fronta[0].Text, "Q1");
     EXPECT_EQ(P.Fronta[0].Pokusy, 2);

@@ -1,6 +1,7 @@
 #include "tests/wine/inspector/inspector.h"
 
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <winsock2.h>
 
@@ -327,6 +328,17 @@ std::vector<std::string> Riadky(const std::string& text) {
     }
     if (!cur.empty()) out.push_back(cur);
     return out;
+}
+
+int VlaknaProcesu(DWORD pid) {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snap == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 t{};
+    t.dwSize = sizeof t;
+    int n = 0;
+    for (BOOL ok = Thread32First(snap, &t); ok; ok = Thread32Next(snap, &t)) n += t.th32OwnerProcessID == pid;
+    CloseHandle(snap);
+    return n;
 }
 
 bool PosliDatagram(unsigned short port, const std::string& data) {

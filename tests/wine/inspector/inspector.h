@@ -100,6 +100,8 @@ struct Proces {
     void Zatvor();
 };
 Proces Spusti(const std::wstring& exe, const std::wstring& dir);
+// Threads of process pid now; -1 when they cannot be counted.
+int VlaknaProcesu(DWORD pid);
 
 // A file's whole content ("" when missing).
 std::string CitajSubor(const std::wstring& path);

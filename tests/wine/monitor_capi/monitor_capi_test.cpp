@@ -646,10 +646,27 @@ protected:
         meno_ = meno;
         MonitorCapi::SetUp();
     }
-    // The first target by that name, the second on a socket of this test.
-    std::string Presmerovanie() const {
-        return "sendUDP=-1\r\nPCIP1=" + meno_ + "\r\nPCport1=8888\r\nPCIP2=127.0.0.1\r\nPCport2=" +
-               std::to_string(ciel_.Port()) + "\r\n";
+    // The first target by that name (the address it stands for, 127.0.0.1,
+    // on port1), the second on a socket of this test.
+    std::string Presmerovanie(unsigned short port1 = 8888) const {
+        return "sendUDP=-1\r\nPCIP1=" + meno_ + "\r\nPCport1=" + std::to_string(port1) +
+               "\r\nPCIP2=127.0.0.1\r\nPCport2=" + std::to_string(ciel_.Port()) + "\r\n";
+    }
+    // Hands the monitor a call and waits until the second target has its
+    // datagram and the history its line number `riadok`.
+    void Volanie(size_t riadok) {
+        ASSERT_NE(sim_.ConnectInd(16, kVolajuci, kVolany, kBc), 0u);
+        std::string datagram;
+        ASSERT_TRUE(ciel_.Cakaj(datagram, 20000)) << "the second target got nothing";
+        EXPECT_EQ(datagram.substr(0, 20), "0905123456;021234567");
+        ASSERT_TRUE(CakajNa([&] { return Riadky(CitajSubor(dir_ + L"vestrix.hst")).size() == riadok; }, 15000))
+            << "no history line";
+    }
+    // How many log messages say this.
+    int Kolko(const std::string& sprava) {
+        int n = 0;
+        for (const std::string& l : Log()) n += Sprava(l) == sprava;
+        return n;
     }
     std::string meno_;
     Prijimac ciel_;
@@ -680,6 +697,29 @@ TEST_F(MonitorCapiPomaleMeno, ANameThatNeverResolvesHoldsTheForwardedCallForSeco
     EXPECT_LT(kde(neuspech), kde("Poslanie info po sieti na adresu 127.0.0.1:" + std::to_string(ciel_.Port())));
 }
 
+// Call after call forwarded to a name that never comes: each waits its few
+// seconds for it, but one lookup serves them all (the slow name service
+// records each lookup in VX_SLOW_NAME_LOG), on one helper thread; none is
+// left behind per call.
+TEST_F(MonitorCapiPomaleMeno, CallsForwardedToANameThatNeverComesShareOneLookup) {
+    const char* zaznam = std::getenv("VX_SLOW_NAME_LOG");
+    ASSERT_TRUE(zaznam) << "needs VX_SLOW_NAME_LOG";
+    const std::wstring hladania = CestaWine(zaznam);
+    ASSERT_TRUE(ZapisSubor(hladania, ""));
+    HWND w = nullptr;
+    ASSERT_NE(StartSoZaznamom("isCAPI=-1\r\nhistory=-1\r\n" + Presmerovanie(), w), 0u);
+    ASSERT_NO_FATAL_FAILURE(Volanie(1));
+    const int poPrvom = VlaknaProcesu(a_.pi.dwProcessId);
+    ASSERT_GT(poPrvom, 0);
+    const size_t kVolani = 7;
+    for (size_t i = 2; i <= kVolani; ++i) ASSERT_NO_FATAL_FAILURE(Volanie(i));
+    // Wine may start a thread or two of its own meanwhile; a helper per call
+    // would be six.
+    EXPECT_LE(VlaknaProcesu(a_.pi.dwProcessId), poPrvom + 2) << "each forwarded call left a helper thread behind";
+    EXPECT_EQ(Kolko("Poslanie info na adresu " + meno_ + ":8888 sa nepodarilo"), static_cast<int>(kVolani));
+    EXPECT_EQ(Riadky(CitajSubor(hladania)).size(), 1u) << "lookups of the name";
+}
+
 // Windows ends the session while the forwarding of a CAPI call waits for a
 // target's name: the program writes its closing lines once, ends its CAPI
 // registration, and ends without a fault once the call is over, with the
@@ -705,6 +745,47 @@ TEST_F(MonitorCapiPomaleMeno, TheSessionEndingWhileACallWaitsForANameEndsCleanly
     // registration ended.
     ASSERT_NO_FATAL_FAILURE(OdpovedanePredKoncom(zaznam, app, plci));
     EXPECT_EQ(Riadky(CitajSubor(dir_ + L"vestrix.hst")).size(), 1u);
+}
+
+// A forwarding target whose name the name service answers in a few seconds
+// (VX_SLOW_NAME_MS), later than a forwarded call waits for it: run by its
+// own test, monitor_capi_latename.
+class MonitorCapiNeskoreMeno : public MonitorCapiPomaleMeno {
+protected:
+    void SetUp() override {
+        const char* ms = std::getenv("VX_SLOW_NAME_MS");
+        if (!ms || std::atoi(ms) > 10000) GTEST_SKIP() << "needs a name answered within seconds (VX_SLOW_NAME_MS)";
+        odpoved_ = static_cast<DWORD>(std::atoi(ms));
+        MonitorCapiPomaleMeno::SetUp();
+    }
+    DWORD odpoved_ = 0;
+    Prijimac menom_;  // the target by name
+};
+
+// The first call's forwarding gives up on the name and goes on; the name's
+// answer, come meanwhile, takes every later call to that target at once.
+TEST_F(MonitorCapiNeskoreMeno, ANameAnsweredAfterTheFirstCallGaveUpTakesTheNextCallsThere) {
+    HWND w = nullptr;
+    ASSERT_NE(StartSoZaznamom("isCAPI=-1\r\nhistory=-1\r\n" + Presmerovanie(menom_.Port()), w), 0u);
+    const DWORD od = GetTickCount();
+    ASSERT_NO_FATAL_FAILURE(Volanie(1));
+    const std::string ciel = meno_ + ":" + std::to_string(menom_.Port());
+    const std::string neuspech = "Poslanie info na adresu " + ciel + " sa nepodarilo";
+    EXPECT_EQ(Kolko(neuspech), 1) << "the first call waited for the name beyond its bound";
+    std::string datagram;
+    EXPECT_FALSE(menom_.Cakaj(datagram, 0));
+
+    // The name's answer comes while no call waits for it.
+    const DWORD uplynulo = GetTickCount() - od;
+    if (uplynulo < odpoved_ + 2000) Sleep(odpoved_ + 2000 - uplynulo);
+    for (size_t i = 2; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NO_FATAL_FAILURE(Volanie(i));
+        ASSERT_TRUE(menom_.Cakaj(datagram, 5000)) << "the target by name got nothing";
+        EXPECT_EQ(datagram.substr(0, 20), "0905123456;021234567");
+    }
+    EXPECT_EQ(Kolko(neuspech), 1);
+    EXPECT_EQ(Kolko("Poslanie info po sieti na adresu " + ciel), 4);
 }
 
 TEST_F(MonitorCapi, MissingLibraryShowsTheControlsBoxAndCapiOff) {

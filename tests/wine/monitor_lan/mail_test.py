@@ -7,7 +7,9 @@ tests/wine/session.sh) and checks what the server received:
      the exact subject in plain letters;
   2. no server on the port: the mail is queued; when the test program asks
      (a file in VX_SIGNAL_DIR), a server is started on that very port and the
-     retry must deliver the mail there, once;
+     retry must deliver the mail there, once; and the same with 25 calls,
+     more than the queue holds: every mail is either delivered once or was
+     logged as dropped (the test program lists those);
 and against servers that misbehave (smtp_peer.py), each of them as strict as a
 strict real server about the dialogue and the header (no breach may show):
   3. the line drops after the first address got the mail: every address
@@ -135,22 +137,26 @@ def three_addresses(exe, tmp, problems):
         problems.append(f"three addresses: {len(peers)} connections")
 
 
-def refused_then_retry(exe, tmp, problems):
+def server_on_request(exe, case, tmp, name, wait_for):
+    """Runs a MonitorMail case whose mail server is down until the test
+    program asks for it (the file "server-wanted" in VX_SIGNAL_DIR): then
+    one is started on that very port. Returns the exit code, whether a
+    server was started, the mails it got and the signal directory."""
     port = free_port()  # nothing listens there: connections are refused
-    signals = os.path.join(tmp, "signals")
+    signals = os.path.join(tmp, "signals-" + name)
     os.mkdir(signals)
     env = dict(os.environ, VX_SMTP_PORT=str(port), VX_SIGNAL_DIR=signals)
-    proc = run(exe, "ARefusedConnectionQueuesTheMailAndARetryDeliversIt", env)
+    proc = run(exe, case, env)
     server = None
     try:
-        deadline = time.time() + 90
+        deadline = time.time() + wait_for
         while time.time() < deadline and proc.poll() is None:
             if os.path.exists(os.path.join(signals, "server-wanted")):
-                server = Server(port, os.path.join(tmp, "mail2"))
+                server = Server(port, os.path.join(tmp, "mail-" + name))
                 open(os.path.join(signals, "server-up"), "w").close()
                 break
             time.sleep(0.05)
-        rc = wait(proc, 150)
+        rc = wait(proc, wait_for + 60)
         time.sleep(0.3)
         mails = server.mails() if server else []
     finally:
@@ -159,9 +165,15 @@ def refused_then_retry(exe, tmp, problems):
             proc.wait()
         if server:
             server.stop()
+    return rc, server is not None, mails, signals
+
+
+def refused_then_retry(exe, tmp, problems):
+    rc, started, mails, _ = server_on_request(exe, "ARefusedConnectionQueuesTheMailAndARetryDeliversIt", tmp,
+                                              "refused", 90)
     if rc != 0:
         problems.append("retry: test program failed")
-    if server is None:
+    if not started:
         problems.append("retry: the test program never asked for the server")
     if len(mails) != 1:
         problems.append(f"retry: {len(mails)} mails instead of 1")
@@ -170,6 +182,34 @@ def refused_then_retry(exe, tmp, problems):
             problems.append(f"retry: subject {subject(m)!r}")
         if m["X-RcptTo"] != "prvy@example.com":
             problems.append(f"retry: recipient {m['X-RcptTo']!r}")
+
+
+def queue_full(exe, tmp, problems):
+    rc, started, mails, signals = server_on_request(exe, "MailsPushedOutOfTheFullQueueAreLoggedAndTheOthersSent",
+                                                    tmp, "full", 150)
+    if rc != 0:
+        problems.append("queue full: test program failed")
+    if not started:
+        problems.append("queue full: the test program never asked for the server")
+        return
+    try:
+        with open(os.path.join(signals, "dropped"), encoding="ascii") as f:
+            dropped = [l for l in f.read().split("\n") if l]
+    except OSError:
+        dropped = []
+    every = [f"Volanie z cisla 09050000{n:02d} - Volajuci {n:02d}, Mesto (cas 14:05:{n:02d})" for n in range(1, 26)]
+    got = [subject(m) for m in mails]
+    if len(dropped) != 5:
+        problems.append(f"queue full: {len(dropped)} mails logged as dropped instead of 5")
+    if sorted(got) != sorted(set(got)):
+        problems.append("queue full: a mail sent twice")
+    if set(got) & set(dropped):
+        problems.append(f"queue full: sent and logged as dropped: {sorted(set(got) & set(dropped))}")
+    lost = set(every) - set(got) - set(dropped)
+    if lost:
+        problems.append(f"queue full: neither sent nor logged as dropped: {sorted(lost)}")
+    if set(got) - set(every):
+        problems.append(f"queue full: mails nobody sent: {sorted(set(got) - set(every))}")
 
 
 SUBJECT_EVA = "Volanie z cisla 0911222333 - Eva Mala, Mesto Senec (cas 14:06:00)"
@@ -343,8 +383,8 @@ def main():
     exe = sys.argv[1]
     problems = []
     with tempfile.TemporaryDirectory() as tmp:
-        for case in (three_addresses, refused_then_retry, line_dropped, greylisted, queued_during_retry, to_header,
-                     dragged_reply, slovak_subject, slow_name, name_never_resolves):
+        for case in (three_addresses, refused_then_retry, queue_full, line_dropped, greylisted, queued_during_retry,
+                     to_header, dragged_reply, slovak_subject, slow_name, name_never_resolves):
             try:
                 case(exe, tmp, problems)
             except Exception:  # one case's surprise must not hide the others
@@ -352,7 +392,7 @@ def main():
     for p in problems:
         print("FAIL:", p)
     if not problems:
-        print("mail: three addresses in one connection, retry after a refused connection, a dropped line,"
+        print("mail: three addresses in one connection, retry after a refused connection, a full queue, a dropped line,"
               " a greylisted address, a mail queued during a retry, the To header, replies dragged out, a Slovak subject,"
               " a slowly resolved server name, a server name never resolved")
     return 1 if problems else 0

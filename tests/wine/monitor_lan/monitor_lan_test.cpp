@@ -921,6 +921,63 @@ std::string Zaradenie(const std::string& predmet) {
     return "Zaradenie mailu " + predmet + " po neúspešnom odoslaní do fronty";
 }
 
+// The subject of the call of 09050000NN at 14:05:NN from the network.
+std::string PredmetCisla(int n) {
+    char c[3];
+    std::snprintf(c, sizeof c, "%02d", n);
+    return std::string("Volanie z cisla 09050000") + c + " - Volajuci " + c + ", Mesto (cas 14:05:" + c + ")";
+}
+
+// Twenty-five calls while the server is down: the queue holds twenty mails,
+// so each call past the twentieth pushes one out, and the log says which.
+// With the server back, the retry sends the rest; mail_test.py checks that
+// the server got exactly the mails not logged as dropped (VX_SIGNAL_DIR
+// "dropped": their subjects, one a line).
+TEST_F(MonitorMail, MailsPushedOutOfTheFullQueueAreLoggedAndTheOthersSent) {
+    ASSERT_FALSE(Signal("server-wanted").empty()) << "needs VX_SIGNAL_DIR";
+    Ini(Zaklad() + Mail() + "acceptname=-1\r\nemail1=prvy@example.com\r\nrepeatafter=15000\r\nmaxtries=10\r\n");
+    HWND w = StartVisible();
+    ASSERT_TRUE(w);
+    const int kVolani = 25;
+    for (int n = 1; n <= kVolani; ++n) {
+        char c[3];
+        std::snprintf(c, sizeof c, "%02d", n);
+        const std::string cislo = std::string("09050000") + c;
+        Volanie(w, cislo + ";021;07.03.2024;14:05:" + c + ";Volajuci " + c + ";Mesto", cislo, static_cast<size_t>(n));
+        ASSERT_TRUE(CakajNaLog(Zaradenie(PredmetCisla(n)), 20000)) << "the mail of call " << n << " was not queued";
+    }
+    ASSERT_TRUE(CakajNa([&] { return Viditelny(w, Ind(TIndikator::swNotifErr)); }, 5000));
+
+    // Each mail past the twentieth takes the last slot: the one there goes.
+    const std::string vymazanie = "Vymazanie správy z fronty: ";
+    for (int n = 21; n <= kVolani; ++n) {
+        const int z = KdeJe(Zaradenie(PredmetCisla(n)));
+        ASSERT_GE(z, 0);
+        EXPECT_EQ(KdeJe(vymazanie + PredmetCisla(n - 1)), z + 1) << "the mail pushed out by call " << n;
+    }
+    // What the log says was dropped, for mail_test.py.
+    std::vector<std::string> s = Spravy();
+    std::string vymazane;
+    for (const std::string& l : s)
+        if (l.rfind(vymazanie, 0) == 0) vymazane += l.substr(vymazanie.size()) + "\n";
+    ASSERT_TRUE(ZapisSubor(Signal("dropped"), vymazane));
+
+    // The server comes up; the retry sends the twenty mails left.
+    ASSERT_TRUE(ZapisSubor(Signal("server-wanted"), "1"));
+    ASSERT_TRUE(CakajNa([] { return SignalJe("server-up"); }, 20000)) << "mail_test.py started no server";
+    const std::string odoslanie = "Odosielanie mailu na adresu prvy@example.com s textom ";
+    ASSERT_TRUE(CakajNaLog(odoslanie + PredmetCisla(kVolani), 60000)) << "no retry reached the server";
+    ASSERT_TRUE(CakajNa([&] { return Viditelny(w, Ind(TIndikator::swNotif)); }, 10000));
+    s = Spravy();
+    for (int n = 1; n <= kVolani; ++n) {
+        SCOPED_TRACE(n);
+        const bool pryc = n >= 20 && n < kVolani;
+        EXPECT_EQ(std::count(s.begin(), s.end(), odoslanie + PredmetCisla(n)), pryc ? 0 : 1);
+        EXPECT_EQ(std::count(s.begin(), s.end(), vymazanie + PredmetCisla(n)), pryc ? 1 : 0);
+    }
+    Zastav();
+}
+
 TEST_F(MonitorMail, ALineDroppedAfterTheFirstAddressIsMailedAgainOnlyToTheOthers) {
     HWND w = Zacni("email1=prvy@example.com\r\nemail2=druhy@example.com\r\nemail3=treti@example.com\r\n"
                    "repeatafter=10000\r\n");

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <sstream>
 
@@ -19,7 +21,9 @@
 #include "monitor/core/netsend_programs.h"
 #include "monitor/win32/dialup_win32.h"
 #include "monitor/win32/process_win32.h"
+#include "monitor/win32/resolve_win32.h"
 #include "monitor/win32/smtp_win32.h"
+#include "tests/wine/inspector/inspector.h"
 #include "widgets/control.h"
 #include "widgets/wintimer.h"
 
@@ -492,27 +496,67 @@ struct WinsockPeer : ::testing::Test {
 };
 
 TEST_F(WinsockPeer, ASlowlyResolvedServerNameLetsTimersRun) {
-    std::vector<std::string> asked;
-    int ticksAtAnswer = -1;
-    s.Resolver = [&](const std::string& host, uint32_t& address) {
-        asked.push_back(host);
+    // What the helper reports lives as long as the helper may.
+    struct Zaznam {
+        std::vector<std::string> asked;
+        int ticksAtAnswer = -1;
+    };
+    auto z = std::make_shared<Zaznam>();
+    THostResolver names([z](const std::string& host, uint32_t& address) {
+        z->asked.push_back(host);
         Sleep(1000);  // a slow name service
-        ticksAtAnswer = g_ticks;
+        z->ticksAtAnswer = g_ticks;
         address = htonl(INADDR_LOOPBACK);
         return true;
-    };
+    });
+    TWinsockSocket pomaly(pump, names);
     g_ticks = 0;
     UINT_PTR timer = SetTimer(nullptr, 0, 20, Tick);
-    EXPECT_TRUE(s.Connect("posta.example.sk", ntohs(a.sin_port), 10000));
+    EXPECT_TRUE(pomaly.Connect("posta.example.sk", ntohs(a.sin_port), 10000));
     KillTimer(nullptr, timer);
-    EXPECT_EQ(asked, std::vector<std::string>{"posta.example.sk"});
-    EXPECT_GT(ticksAtAnswer, 0) << "no timer ran while the name was resolved";
-    EXPECT_EQ(s.LocalAddress(), "127.0.0.1");
-    s.Close();
+    EXPECT_EQ(z->asked, std::vector<std::string>{"posta.example.sk"});
+    EXPECT_GT(z->ticksAtAnswer, 0) << "no timer ran while the name was resolved";
+    EXPECT_EQ(pomaly.LocalAddress(), "127.0.0.1");
+    pomaly.Close();
 
     // A name the service does not know: no connection, and no hang.
-    s.Resolver = [](const std::string&, uint32_t&) { return false; };
-    EXPECT_FALSE(s.Connect("nikde.example.sk", ntohs(a.sin_port), 10000));
+    THostResolver nikde([](const std::string&, uint32_t&) { return false; });
+    TWinsockSocket nikam(pump, nikde);
+    EXPECT_FALSE(nikam.Connect("nikde.example.sk", ntohs(a.sin_port), 10000));
+}
+
+// A server's name the name service never answers: each connection gives
+// up at its time, and however many try, one lookup runs for the name, on
+// one helper thread. Once the service answers at last, the next
+// connection is made with that answer and without a new lookup.
+TEST_F(WinsockPeer, ANameNeverAnsweredHoldsOneHelperHoweverManyConnectionsTry) {
+    struct Sluzba {
+        HANDLE odpovedz = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::atomic<int> lookups{0};
+        ~Sluzba() { CloseHandle(odpovedz); }
+    };
+    auto sluzba = std::make_shared<Sluzba>();
+    THostResolver names([sluzba](const std::string&, uint32_t& address) {
+        ++sluzba->lookups;
+        WaitForSingleObject(sluzba->odpovedz, INFINITE);
+        address = htonl(INADDR_LOOPBACK);
+        return true;
+    });
+    TWinsockSocket c(pump, names);
+    const int pred = inspector::VlaknaProcesu(GetCurrentProcessId());
+    ASSERT_GT(pred, 0);
+    for (int i = 0; i < 20; ++i) {
+        const DWORD od = GetTickCount();
+        EXPECT_FALSE(c.Connect("nikdy.example.sk", ntohs(a.sin_port), 200));
+        EXPECT_LT(GetTickCount() - od, 2000u) << "the connection waited for the name beyond its time";
+    }
+    EXPECT_EQ(sluzba->lookups, 1);
+    EXPECT_LE(inspector::VlaknaProcesu(GetCurrentProcessId()), pred + 1) << "a helper left behind by each connection";
+
+    SetEvent(sluzba->odpovedz);
+    EXPECT_TRUE(c.Connect("nikdy.example.sk", ntohs(a.sin_port), 5000)) << "the late answer was not used";
+    EXPECT_EQ(sluzba->lookups, 1);
+    c.Close();
 }
 
 // The address this end of the connection has: what EHLO names when the

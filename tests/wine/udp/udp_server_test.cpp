@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -346,6 +348,39 @@ TEST_F(ServerFixture, HandlerFailureIsReportedAndDoesNotStopTheListener) {
     SetExceptionHandler(nullptr);
     EXPECT_TRUE(both);
     EXPECT_EQ(reported, (std::vector<std::string>{"zlyhanie a", "zlyhanie b"}));
+}
+
+int g_tiky = 0;
+void CALLBACK Tik(HWND, UINT, UINT_PTR, DWORD) { ++g_tiky; }
+
+// A target's name the name service answers in four and a half seconds,
+// later than a send waits for it: that send fails after its three seconds
+// with the window's timers running meanwhile, and the answer serves the
+// sends that follow, to any spelling of the name, without a new lookup.
+TEST_F(ServerFixture, ANameAnsweredAfterTheSendGaveUpServesTheNextSends) {
+    auto lookups = std::make_shared<std::atomic<int>>(0);
+    THostResolver names([lookups](const std::string&, uint32_t& address) {
+        ++*lookups;
+        Sleep(4500);
+        address = htonl(INADDR_LOOPBACK);
+        return true;
+    });
+    TUDPClient neskoro(names);
+    g_tiky = 0;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, Tik);
+    const DWORD od = GetTickCount();
+    EXPECT_FALSE(neskoro.Send("neskoro.example.sk", port, "prvy"));
+    const DWORD cakal = GetTickCount() - od;
+    KillTimer(nullptr, timer);
+    EXPECT_GE(cakal, 2900u);
+    EXPECT_LT(cakal, 4400u) << "the send waited for the name beyond its bound";
+    EXPECT_GT(g_tiky, 0) << "no timer ran while the send waited";
+    PumpFor(2500);  // the answer comes meanwhile
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(neskoro.Send(i % 2 ? "NESKORO.example.sk" : "neskoro.example.sk", port, std::to_string(i)));
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == 5; }));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(got[i].data, std::to_string(i));
+    EXPECT_EQ(*lookups, 1);
 }
 
 TEST(UdpClient, EmptyHostOrPortZeroIsAFailedSend) {
