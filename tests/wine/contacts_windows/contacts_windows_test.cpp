@@ -279,6 +279,128 @@ TEST_F(KontaktneOkna, AddNumberFromTheGridWritesTheLineAndNamesTheCallsInGridAnd
     EXPECT_EQ(Subor(L"vestrix.adr"), "Ján;Novák;0905111222;;Firma a.s.\r\n");
 }
 
+// Keys the user presses, into whatever has the focus: a virtual key, or
+// (vk 0) the character z.
+void Stlac(WORD vk, wchar_t z = 0) {
+    INPUT k[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        k[i].type = INPUT_KEYBOARD;
+        k[i].ki.wVk = vk;
+        k[i].ki.wScan = static_cast<WORD>(z);
+        k[i].ki.dwFlags = (vk ? 0 : KEYEVENTF_UNICODE) | (i ? KEYEVENTF_KEYUP : 0);
+    }
+    SendInput(2, k, sizeof(INPUT));
+}
+void Pis(const std::string& cp1250) {
+    for (wchar_t z : Wide(cp1250)) Stlac(0, z);
+}
+
+// The refusal's box names what is missing; once it is OK'd, what the user
+// types goes into that field: the surname when it is empty, else phone 1.
+TEST_F(KontaktneOkna, AfterTheAddNumberRefusalTheTypingLandsInTheFieldTheBoxAsksFor) {
+    HWND w = Spusti();
+    ASSERT_TRUE(w);
+    struct {
+        const char *cislo, *priezvisko;
+        int pole;  // where the typing goes
+        const char* pisane;
+    } pripady[] = {{"0907333444", "", kids::elCislo + 2, "Šťastný"},
+                   {"", "Šťastný", kids::elCislo, "0907333444"},
+                   {"", "", kids::elCislo + 2, "Ďurčo"}};
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(std::string("phone 1 ") + (*p.cislo ? "given" : "empty") + ", surname " + (*p.priezvisko ? "given" : "empty"));
+        PostMessageW(Potomok(w, ids::kImPridaj), BM_CLICK, 0, 0);
+        HWND c = CakajNaOkno(kids::kCisloClass);
+        ASSERT_TRUE(c);
+        Napis(c, kids::elCislo, p.cislo);
+        Napis(c, kids::elCislo + 2, p.priezvisko);
+        Napis(c, kids::elCislo + 3, "Marek");
+        Klik(c, IDOK);
+        HWND sprava = CakajNaSpravu();
+        ASSERT_TRUE(sprava);
+        EXPECT_EQ(TextSpravy(sprava), "Zadajte telefónne číslo 1 a priezvisko.");
+        Odpovedz(sprava, IDOK);
+        EXPECT_TRUE(CakajNa([&] { return Fokus(c) == Potomok(c, p.pole); }, kCas))
+            << "the focus is in " << GetDlgCtrlID(Fokus(c));
+        Pis(p.pisane);
+        EXPECT_TRUE(CakajNa([&] { return Text(c, p.pole) == p.pisane; }, kCas)) << Text(c, p.pole);
+        EXPECT_EQ(Text(c, kids::elCislo + 1), "");  // phone 2 took nothing
+        EXPECT_EQ(Text(c, kids::elCislo + 3), "Marek");
+        Klik(c, IDCANCEL);
+        ASSERT_TRUE(CakajNaZatvorenie(kids::kCisloClass));
+    }
+    EXPECT_EQ(Subor(L"vestrix.adr"), "");
+}
+
+// A box or a window over the address book takes the keyboard away; once it
+// is gone, the keys go where they went before it came.
+TEST_F(KontaktneOkna, AfterABoxOrAWindowAboveTheAddressBookItsKeysGoWhereTheyWent) {
+    Zapis(L"vestrix.adr", kKniha);
+    // A folder where the save writes its new file: the save fails.
+    ASSERT_TRUE(CreateDirectoryW((dir_ + L"vestrix.adr.tmp").c_str(), nullptr));
+    HWND w = Spusti();
+    ASSERT_TRUE(w);
+    HWND a = OtvorAdresar(w);
+    ASSERT_TRUE(a);
+    HWND g = Potomok(a, kids::sgAdresar);
+    ASSERT_TRUE(CakajNa([&] { return Fokus(a) == g; }, kCas));
+    UpravBunku(g, 3, 1, "Nová firma");
+
+    // Enter in the grid saves; the save fails, its error is OK'd, and the
+    // arrow keys move in the grid again.
+    Posli(g, VXTG_SETRANGE, MAKEWPARAM(2, 1), MAKELPARAM(2, 1));
+    Stlac(VK_RETURN);
+    HWND chyba = CakajNaSpravu();
+    ASSERT_TRUE(chyba) << "no error box";
+    Odpovedz(chyba, IDOK);
+    ASSERT_TRUE(Okno(kids::kAdresarClass));
+    EXPECT_TRUE(CakajNa([&] { return Fokus(a) == g; }, kCas)) << "the focus is in " << GetDlgCtrlID(Fokus(a));
+    Stlac(VK_DOWN);
+    EXPECT_TRUE(CakajNa([&] { return Posli(g, VXGM_GETSELECTION, 0, 0) == MAKELRESULT(2, 2); }, kCas));
+
+    // A search that finds nothing: once its message is OK'd, the button
+    // that started it takes the space bar again.
+    Klik(a, kids::btHladaj);
+    HWND box = CakajNaOkno(kids::kInputBoxClass);
+    ASSERT_TRUE(box);
+    Napis(box, kids::InputEdit, "xyz");
+    Klik(box, IDOK);
+    HWND sprava = CakajNaSpravu();
+    ASSERT_TRUE(sprava);
+    EXPECT_EQ(TextSpravy(sprava), "Text xyz sa v adresári nenašiel.");
+    Odpovedz(sprava, IDOK);
+    EXPECT_TRUE(CakajNa([&] { return Fokus(a) == Potomok(a, kids::btHladaj); }, kCas))
+        << "the focus is in " << GetDlgCtrlID(Fokus(a));
+    Stlac(VK_SPACE);
+    box = CakajNaOkno(kids::kInputBoxClass);
+    ASSERT_TRUE(box) << "the button did not take the key";
+    Stlac(VK_ESCAPE);
+    ASSERT_TRUE(CakajNaZatvorenie(kids::kInputBoxClass));
+
+    // The add-number window left with Escape: the same for its button.
+    Klik(a, kids::btPridaj);
+    HWND c = CakajNaOkno(kids::kCisloClass);
+    ASSERT_TRUE(c);
+    Stlac(VK_ESCAPE);
+    ASSERT_TRUE(CakajNaZatvorenie(kids::kCisloClass));
+    EXPECT_TRUE(CakajNa([&] { return Fokus(a) == Potomok(a, kids::btPridaj); }, kCas))
+        << "the focus is in " << GetDlgCtrlID(Fokus(a));
+    Stlac(VK_SPACE);
+    c = CakajNaOkno(kids::kCisloClass);
+    ASSERT_TRUE(c) << "the button did not take the key";
+    Klik(c, IDCANCEL);
+    ASSERT_TRUE(CakajNaZatvorenie(kids::kCisloClass));
+
+    // With the folder gone the edit is saved.
+    ASSERT_TRUE(RemoveDirectoryW((dir_ + L"vestrix.adr.tmp").c_str()));
+    Klik(a, kids::bbtZapis);
+    ASSERT_TRUE(CakajNaZatvorenie(kids::kAdresarClass));
+    EXPECT_EQ(Subor(L"vestrix.adr"),
+              "Ján;Novák;0905111222;;Nová firma\r\n"
+              "Eva;Čapek;0244556677;0911000111;Bratislava\r\n"
+              "Peter;Bielik;0322111000;;Zeta s.r.o.\r\n");
+}
+
 TEST_F(KontaktneOkna, DialPopupOfTheAddressBookDialsTheClickedPhoneWithTheTodosAdapterOnly) {
     Zapis(L"vestrix.adr", kKniha);
     // The serial source with the TODOS adapter (the port itself is not there).
