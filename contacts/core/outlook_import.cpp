@@ -1,7 +1,6 @@
 #include "contacts/core/outlook_import.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "base/busy.h"
 #include "base/errors.h"
@@ -23,19 +22,17 @@ const char* const kVlastnostiKontaktu[7] = {"FirstName",
                                             "BusinessAddressCity"};
 
 namespace {
-bool JeCislica(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
 std::string Cislice(const std::string& s) {
     std::string r;
     for (char c : s)
-        if (JeCislica(c)) r += c;
+        if (c >= '0' && c <= '9') r += c;
     return r;
 }
 }  // namespace
 
 std::string UpravCislo(const std::string& cislo, const std::string& predvolba) {
     // Text without a digit ("", "+", "n/a") is no number at all.
-    if (std::none_of(cislo.begin(), cislo.end(), JeCislica)) return std::string();
+    if (!MaCislicu(cislo)) return std::string();
     const std::string text = cislo.find('+') != std::string::npos ? "00" + cislo.substr(1) : cislo;
     const std::string cislice = Cislice(text);
     if (!predvolba.empty() && cislice.compare(0, predvolba.size(), predvolba) == 0) {
