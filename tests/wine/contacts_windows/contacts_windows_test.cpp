@@ -919,5 +919,44 @@ TEST_F(OutlookKontakty, ImportAddsTheNewContactsToTheGridAndTheSaveToTheFile) {
               ";Zuzana;;0911222333;Hlavná 1, Košice\r\n");
 }
 
+// An import repeated before the save, in the same import window and in a new
+// one, adds nothing the book's rows already hold: the save stores each
+// contact once.
+TEST_F(OutlookKontakty, AnImportRepeatedBeforeTheSaveAddsEachContactOnce) {
+    Zapis(L"vestrix.adr", "Ján;Novák;0905111222;;Firma\r\n");
+    Zapis(L"outlook.txt",
+          "Mária\tKováčová\tŠkola\t+421 905 333 444\t+421 2 1234 5678\t\t\r\n"
+          "Ján\tNovák\tFirma\t\t0905111222\t\t\r\n"
+          "Ľubomír\tŠťastný\t\t0911 222 333\t\tHlavná 1\tŽilina\r\n");
+    HWND w = Spusti();
+    ASSERT_TRUE(w);
+    HWND a = OtvorAdresar(w);
+    ASSERT_TRUE(a);
+    HWND g = Potomok(a, kids::sgAdresar);
+    for (int okno = 0; okno < 2; ++okno) {
+        Klik(a, kids::btOutlook);
+        HWND o = CakajNaOkno(kids::kImportClass);
+        ASSERT_TRUE(o) << "no import window";
+        ASSERT_TRUE(CakajNa([&] { return Text(o, kids::ledPredvolba) == "00421"; }, kCas));
+        for (int beh = 0; beh < 2; ++beh) {
+            SCOPED_TRACE("window " + std::to_string(okno + 1) + ", run " + std::to_string(beh + 1));
+            Klik(o, kids::btImportuj);
+            HWND sprava = CakajNaSpravu();
+            ASSERT_TRUE(sprava) << "no closing message";
+            EXPECT_EQ(TextSpravy(sprava), "Import kontaktov je ukončený.");
+            Odpovedz(sprava, IDOK);
+        }
+        PostMessageW(o, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(CakajNaZatvorenie(kids::kImportClass));
+        EXPECT_TRUE(CakajNa([&] { return PocetRiadkov(g) == 4; }, kCas)) << PocetRiadkov(g);
+    }
+    Klik(a, kids::bbtZapis);
+    ASSERT_TRUE(CakajNaZatvorenie(kids::kAdresarClass));
+    EXPECT_EQ(Subor(L"vestrix.adr"),
+              "Ján;Novák;0905111222;;Firma\r\n"
+              "Mária;Kováčová;0212345678;0905333444;Škola\r\n"
+              "Ľubomír;Šťastný;;0911222333;Hlavná 1, Žilina\r\n");
+}
+
 }  // namespace
 }  // namespace vx
