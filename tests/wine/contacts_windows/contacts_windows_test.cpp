@@ -102,10 +102,7 @@ TEST_F(KontaktneOkna, SearchSelectsTheHitAndSearchOnEndsWithTheMessage) {
 
     // Searching on finds nothing more: the message, and the button goes off.
     Klik(a, kids::btHDalsi);
-    HWND sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava) << "no message after the last hit";
-    EXPECT_EQ(TextSpravy(sprava), "Ďalší výskyt textu nov sa v adresári nenašiel.");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("Ďalší výskyt textu nov sa v adresári nenašiel.");
     EXPECT_FALSE(IsWindowEnabled(Potomok(a, kids::btHDalsi)));
 
     // A text found nowhere, with the button off: the other message.
@@ -114,10 +111,7 @@ TEST_F(KontaktneOkna, SearchSelectsTheHitAndSearchOnEndsWithTheMessage) {
     ASSERT_TRUE(box);
     Napis(box, kids::InputEdit, "xyz");
     Klik(box, IDOK);
-    sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava);
-    EXPECT_EQ(TextSpravy(sprava), "Text xyz sa v adresári nenašiel.");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("Text xyz sa v adresári nenašiel.");
 
     // Nothing was changed: closing asks nothing and the file stays.
     Klik(a, kids::bbtZrus);
@@ -144,10 +138,7 @@ TEST_F(KontaktneOkna, AddEditDeleteAndTheCloseQuestionReachTheFileAsTheUserChose
     // Without a surname: the message, and the window stays.
     Napis(c, kids::elCislo, "0907333444");
     Klik(c, IDOK);
-    HWND sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava);
-    EXPECT_EQ(TextSpravy(sprava), "Zadajte telefónne číslo 1 a priezvisko.");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("Zadajte telefónne číslo 1 a priezvisko.");
     EXPECT_TRUE(Okno(kids::kCisloClass));
     PridajMarka(c);
     ASSERT_TRUE(CakajNaZatvorenie(kids::kCisloClass));
@@ -161,7 +152,7 @@ TEST_F(KontaktneOkna, AddEditDeleteAndTheCloseQuestionReachTheFileAsTheUserChose
     EXPECT_EQ(Bunka(g, 3, 1), "Nová firma");
     Posli(g, VXTG_SETRANGE, MAKEWPARAM(1, 2), MAKELPARAM(5, 3));
     Klik(a, kids::btVymazat);
-    sprava = CakajNaSpravu();
+    HWND sprava = CakajNaSpravu();
     ASSERT_TRUE(sprava);
     EXPECT_EQ(TextOkna(sprava), "Vymazanie ");
     EXPECT_EQ(TextSpravy(sprava), "Naozaj vymazať riadky od  2  do  3 ?");
@@ -316,10 +307,7 @@ TEST_F(KontaktneOkna, AfterTheAddNumberRefusalTheTypingLandsInTheFieldTheBoxAsks
         Napis(c, kids::elCislo + 2, p.priezvisko);
         Napis(c, kids::elCislo + 3, "Marek");
         Klik(c, IDOK);
-        HWND sprava = CakajNaSpravu();
-        ASSERT_TRUE(sprava);
-        EXPECT_EQ(TextSpravy(sprava), "Zadajte telefónne číslo 1 a priezvisko.");
-        Odpovedz(sprava, IDOK);
+        PotvrdSpravu("Zadajte telefónne číslo 1 a priezvisko.");
         EXPECT_TRUE(CakajNa([&] { return Fokus(c) == Potomok(c, p.pole); }, kCas))
             << "the focus is in " << GetDlgCtrlID(Fokus(c));
         Pis(p.pisane);
@@ -365,10 +353,7 @@ TEST_F(KontaktneOkna, AfterABoxOrAWindowAboveTheAddressBookItsKeysGoWhereTheyWen
     ASSERT_TRUE(box);
     Napis(box, kids::InputEdit, "xyz");
     Klik(box, IDOK);
-    HWND sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava);
-    EXPECT_EQ(TextSpravy(sprava), "Text xyz sa v adresári nenašiel.");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("Text xyz sa v adresári nenašiel.");
     EXPECT_TRUE(CakajNa([&] { return Fokus(a) == Potomok(a, kids::btHladaj); }, kCas))
         << "the focus is in " << GetDlgCtrlID(Fokus(a));
     Stlac(VK_SPACE);
@@ -601,10 +586,7 @@ TEST_F(KontaktneOkna, AnAddressBookThatCouldNotBeReadIsNeverSavedOver) {
         Zamok zamok(dir_ + L"vestrix.adr");
         ASSERT_TRUE(zamok.Drzi());
         PostMessageW(Potomok(w, ids::kImAdresar), BM_CLICK, 0, 0);
-        HWND sprava = CakajNaSpravu();
-        ASSERT_TRUE(sprava) << "no error at opening";
-        EXPECT_EQ(TextSpravy(sprava), "I/O error 32");
-        Odpovedz(sprava, IDOK);
+        PotvrdSpravu("I/O error 32");
         HWND a = CakajNaOkno(kids::kAdresarClass);
         ASSERT_TRUE(a);
         HWND g = Potomok(a, kids::sgAdresar);
@@ -761,10 +743,7 @@ TEST_F(KontaktneOkna, FileErrorsShowTheSystemsCode) {
     ASSERT_TRUE(a);
     UpravBunku(Potomok(a, kids::sgAdresar), 2, 1, "Nový");
     Klik(a, kids::bbtZapis);
-    HWND sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava) << "no error on saving";
-    EXPECT_EQ(TextSpravy(sprava), "I/O error 5");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("I/O error 5");
     EXPECT_TRUE(Okno(kids::kAdresarClass)) << "the window with its edits stays";
     PostMessageW(a, WM_CLOSE, 0, 0);
     OdpovedzNaOtazkuUlozenia(IDCANCEL);
@@ -776,10 +755,7 @@ TEST_F(KontaktneOkna, FileErrorsShowTheSystemsCode) {
     ASSERT_TRUE(h);
     ASSERT_EQ(Text(h, kids::HistoriaStatus + 3), "130");
     Klik(h, kids::bbtZavriet);
-    sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava) << "no error on trimming";
-    EXPECT_EQ(TextSpravy(sprava), "I/O error 5");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("I/O error 5");
     ASSERT_TRUE(CakajNaZatvorenie(kids::kHistoriaClass));
     EXPECT_EQ(Subor(L"vestrix.hst"), historia);
 }
@@ -897,10 +873,7 @@ TEST_F(OutlookKontakty, ImportAddsTheNewContactsToTheGridAndTheSaveToTheFile) {
     EXPECT_EQ(Text(o, kids::btImportuj), "Importuj");
 
     Klik(o, kids::btImportuj);
-    HWND sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava) << "no closing message";
-    EXPECT_EQ(TextSpravy(sprava), "Import kontaktov je ukončený.");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("Import kontaktov je ukončený.");
     EXPECT_EQ(Text(o, kids::Memo1), "Chyba Čítania");
     EXPECT_EQ(Posli(Potomok(o, kids::ImportGauge), PBM_GETPOS, 0, 0), 100);
     PostMessageW(o, WM_CLOSE, 0, 0);
@@ -941,10 +914,7 @@ TEST_F(OutlookKontakty, AnImportRepeatedBeforeTheSaveAddsEachContactOnce) {
         for (int beh = 0; beh < 2; ++beh) {
             SCOPED_TRACE("window " + std::to_string(okno + 1) + ", run " + std::to_string(beh + 1));
             Klik(o, kids::btImportuj);
-            HWND sprava = CakajNaSpravu();
-            ASSERT_TRUE(sprava) << "no closing message";
-            EXPECT_EQ(TextSpravy(sprava), "Import kontaktov je ukončený.");
-            Odpovedz(sprava, IDOK);
+            PotvrdSpravu("Import kontaktov je ukončený.");
         }
         PostMessageW(o, WM_CLOSE, 0, 0);
         ASSERT_TRUE(CakajNaZatvorenie(kids::kImportClass));
