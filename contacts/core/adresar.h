@@ -59,9 +59,8 @@ struct TMenoFirma {
 // has it exactly as phone 1 or phone 2 gives Meno = Krstne + " " + Priezvisko
 // and its Firma; without one, the first prefix line whose prefix begins the
 // number (in "00" form) gives Firma, unless the number has no digit. Both
-// empty otherwise. A file that exists
-// but cannot be read raises EInOutError, which ends the processing of a call.
-// Reads both files for this one lookup.
+// empty otherwise. A file that exists but cannot be read raises EInOutError,
+// which ends the processing of a call. Reads both files for this one lookup.
 TMenoFirma HladajVolajuceho(IFileSystem& fs, const std::string& CestaProgramu, const std::string& countryprefix,
                             const std::string& cislo);
 
