@@ -14,9 +14,11 @@ namespace {
 
 std::string Dec(uint32_t v) { return std::to_string(v); }
 
-std::string Hex(uint32_t v, int digits) {
+// A mask of the trace: upper-case hexadecimal, four digits while it fits a
+// word, else all eight (0000, 01FF, 04010022, 1FFF03FF).
+std::string Mask(uint32_t v) {
     char b[16];
-    std::snprintf(b, sizeof b, "%0*X", digits, unsigned(v));
+    std::snprintf(b, sizeof b, "%0*X", v > 0xFFFF ? 8 : 4, unsigned(v));
     return b;
 }
 
@@ -462,7 +464,7 @@ void TCapiCtrl::ListenReq(bool on) {
     uint32_t r = PutMessage(m);
     if (r != 0) Error(5, [&] { return "LISTEN_REQ " + Info(r); });
     if (!destroying_)
-        Trace(m, [&] { return " Controller: 1 Info mask: " + Hex(infoMask, 4) + " CIP Mask: " + Hex(cipMask, 8); });
+        Trace(m, [&] { return " Controller: 1 Info mask: " + Mask(infoMask) + " CIP Mask: " + Mask(cipMask); });
 }
 
 bool TCapiCtrl::ConnectInd(const TCapiMessage& m) {

@@ -49,6 +49,10 @@ TPredvolba RozdelPredvolbu(const std::string& riadok) {
     return p;
 }
 
+bool MaCislicu(const std::string& cislo) {
+    return std::any_of(cislo.begin(), cislo.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string CisloPreTabulku(const std::string& cislo, const std::string& countryprefix) {
     if (Copy(cislo, 1, 2) == "00") return cislo;
     return countryprefix + Copy(cislo, 2, 25);

@@ -40,6 +40,10 @@ struct TPredvolba {
 };
 TPredvolba RozdelPredvolbu(const std::string& riadok);
 
+// Whether a text holds a digit: a calling number without one ("anonymous",
+// what the call sources pass for a number they did not get) is no number.
+bool MaCislicu(const std::string& cislo);
+
 // The number the prefix table is searched with: unchanged when it begins
 // with "00"; otherwise its first character is dropped and countryprefix put
 // in front of at most 25 following characters.
@@ -54,9 +58,9 @@ struct TMenoFirma {
 // The caller lookup: the first address-book line that holds the number and
 // has it exactly as phone 1 or phone 2 gives Meno = Krstne + " " + Priezvisko
 // and its Firma; without one, the first prefix line whose prefix begins the
-// number (in "00" form) gives Firma. Both empty otherwise. A file that exists
-// but cannot be read raises EInOutError, which ends the processing of a call.
-// Reads both files for this one lookup.
+// number (in "00" form) gives Firma, unless the number has no digit. Both
+// empty otherwise. A file that exists but cannot be read raises EInOutError,
+// which ends the processing of a call. Reads both files for this one lookup.
 TMenoFirma HladajVolajuceho(IFileSystem& fs, const std::string& CestaProgramu, const std::string& countryprefix,
                             const std::string& cislo);
 

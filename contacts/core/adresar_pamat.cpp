@@ -270,6 +270,9 @@ TMenoFirma TAdresarVPamati::HladajVolajuceho(const std::string& CestaProgramu, c
         r.Firma = k.Firma;
         return r;
     }
+    // Without a digit the text would be compared as the country prefix
+    // followed by letters, and the first line of that country would name it.
+    if (!MaCislicu(cislo)) return r;
     if (!Aktualny(pfx_, CestaProgramu + kSuborPredvolieb, pfxOvereny_, &TAdresarVPamati::IndexujPredvolby)) return r;
     const std::string porovnaj = CisloPreTabulku(cislo, countryprefix);
     for (const TPredvolba& p : predvolby_) {

@@ -1,11 +1,12 @@
 #include "contacts/core/outlook_import.h"
 
 #include <algorithm>
-#include <cctype>
+#include <unordered_set>
 
 #include "base/busy.h"
 #include "base/errors.h"
 #include "base/pascal.h"
+#include "contacts/core/adresar_okno.h"
 
 namespace vx {
 
@@ -23,19 +24,17 @@ const char* const kVlastnostiKontaktu[7] = {"FirstName",
                                             "BusinessAddressCity"};
 
 namespace {
-bool JeCislica(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
 std::string Cislice(const std::string& s) {
     std::string r;
     for (char c : s)
-        if (JeCislica(c)) r += c;
+        if (c >= '0' && c <= '9') r += c;
     return r;
 }
 }  // namespace
 
 std::string UpravCislo(const std::string& cislo, const std::string& predvolba) {
     // Text without a digit ("", "+", "n/a") is no number at all.
-    if (std::none_of(cislo.begin(), cislo.end(), JeCislica)) return std::string();
+    if (!MaCislicu(cislo)) return std::string();
     const std::string text = cislo.find('+') != std::string::npos ? "00" + cislo.substr(1) : cislo;
     const std::string cislice = Cislice(text);
     if (!predvolba.empty() && cislice.compare(0, predvolba.size(), predvolba) == 0) {
@@ -46,17 +45,9 @@ std::string UpravCislo(const std::string& cislo, const std::string& predvolba) {
     return cislice;
 }
 
-TImportOutlook::TImportOutlook(IFileSystem& fs, IMessagePump& pump, const std::string& CestaProgramu,
-                               TTextFn texty, IOutlookContacts& outlook, IAdresarMriezka& grid, int& PocetKontaktov,
-                               IImportView& view)
-    : pump_(pump),
-      cesta_(CestaProgramu),
-      texty_(std::move(texty)),
-      outlook_(outlook),
-      grid_(grid),
-      pocet_(PocetKontaktov),
-      view_(view),
-      adresar_(fs) {}
+TImportOutlook::TImportOutlook(IMessagePump& pump, TTextFn texty, IOutlookContacts& outlook, IAdresarMriezka& grid,
+                               int& PocetKontaktov, IImportView& view)
+    : pump_(pump), texty_(std::move(texty)), outlook_(outlook), grid_(grid), pocet_(PocetKontaktov), view_(view) {}
 
 void TImportOutlook::FormCreate(const std::string& countryprefix) {
     auto T = [&](int n) { return texty_ ? texty_(n) : std::string(); };
@@ -76,6 +67,20 @@ void TImportOutlook::btImportujClick() {
     // The whole count: a folder of more than 65535 contacts is imported whole.
     const int pocet = std::max(outlook_.GetItemCount(), 0);
     view_.ClearMemo();
+    // The phones of the grid's rows, phone 1 and phone 2 alike, as the
+    // import finds them; an empty cell is no phone. A long book lets the
+    // messages through now and then, as the import does after each item.
+    std::unordered_set<std::string> vKnihe;
+    const int riadkov = pocet_;
+    vKnihe.reserve(static_cast<size_t>(riadkov) * 2);
+    for (int r = 1; r <= riadkov; ++r) {
+        for (int c : {kStlpecCislo, kStlpecCislo2}) {
+            std::string cislo = grid_.Cell(c, r);
+            if (!cislo.empty()) vKnihe.insert(std::move(cislo));
+        }
+        if (r % 4096 == 0) pump_.ProcessMessages();
+    }
+    auto novy = [&](const std::string& cislo) { return !cislo.empty() && !vKnihe.count(cislo); };
     for (int i = 1; i <= pocet; ++i) {
         std::unique_ptr<IOutlookPolozka> polozka = outlook_.GetItem(i);
         std::string krstne, priezvisko, firma, mobil, praca, ulica, mesto;
@@ -95,11 +100,7 @@ void TImportOutlook::btImportujClick() {
 
         praca = UpravCislo(praca, view_.Predvolba());
         mobil = UpravCislo(mobil, view_.Predvolba());
-        // The file decides, not the grid: rows imported but not yet saved
-        // are not seen.
-        const bool novy = (!praca.empty() && !adresar_.JeVAdresari(cesta_, praca)) ||
-                          (!mobil.empty() && !adresar_.JeVAdresari(cesta_, mobil));
-        if (novy) {
+        if (novy(praca) || novy(mobil)) {
             if (priezvisko.empty()) {
                 priezvisko = krstne;
                 krstne.clear();

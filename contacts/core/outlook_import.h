@@ -1,15 +1,16 @@
 // Importing contacts from the default contacts folder of Outlook into the
 // address-book grid. Outlook is reached through IOutlookContacts, which the
 // Win32 side implements with automation; the import writes no file, the
-// rows reach vestrix.adr when the address book is saved.
+// rows reach vestrix.adr when the address book is saved. A contact is new
+// when one of its numbers is in no row of the grid: the book as the user
+// holds it, with what earlier imports added and what was edited or deleted
+// since it was loaded.
 #pragma once
 #include <memory>
 #include <string>
 
-#include "base/files.h"
 #include "base/pump.h"
 #include "contacts/core/adresar.h"
-#include "contacts/core/adresar_pamat.h"
 #include "contacts/core/kontakty_stav.h"
 
 namespace vx {
@@ -69,29 +70,27 @@ public:
 class TImportOutlook {
 public:
     // grid and PocetKontaktov are those of the open address-book window.
-    TImportOutlook(IFileSystem& fs, IMessagePump& pump, const std::string& CestaProgramu, TTextFn texty,
-                   IOutlookContacts& outlook, IAdresarMriezka& grid, int& PocetKontaktov, IImportView& view);
+    TImportOutlook(IMessagePump& pump, TTextFn texty, IOutlookContacts& outlook, IAdresarMriezka& grid,
+                   int& PocetKontaktov, IImportView& view);
 
     // Texts, the configured country prefix, then the connection. A failing
     // connection raises after the texts are set; the window opens anyway.
     void FormCreate(const std::string& countryprefix);
     // The import. Raises when Outlook is not connected or an item cannot be
-    // fetched; the rows added until then stay.
+    // fetched; the rows added until then stay. Two Outlook contacts with the
+    // same new number both come in: the rows are taken as they were when
+    // the import started.
     void btImportujClick();
 
     bool Zaneprazdnene() const { return busy_; }
 
 private:
     IMessagePump& pump_;
-    const std::string cesta_;
     TTextFn texty_;
     IOutlookContacts& outlook_;
     IAdresarMriezka& grid_;
     int& pocet_;
     IImportView& view_;
-    // The duplicate check's book: read once per import, and again only when
-    // it changes meanwhile.
-    TAdresarVPamati adresar_;
     bool busy_ = false;
 };
 

@@ -38,6 +38,8 @@ bool TPridajCislo::bbtZapisClick() {
     const std::string firma = view_.Edit(TPolePridania::elFirma);
     if (cislo.empty() || priezvisko.empty()) {
         view_.ShowMessage(T(144));
+        // The user goes on with what the message asks for.
+        view_.FocusEdit(priezvisko.empty() ? TPolePridania::elPriezvisko : TPolePridania::elCislo);
         return false;
     }
     // The contact as the address book stores it, and so as every later

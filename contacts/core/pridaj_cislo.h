@@ -22,6 +22,8 @@ public:
     virtual std::string Edit(TPolePridania pole) = 0;
     virtual void SetEdit(TPolePridania pole, const std::string& text) = 0;
     virtual void ShowMessage(const std::string& text) = 0;
+    // The keyboard goes to that edit.
+    virtual void FocusEdit(TPolePridania pole) = 0;
 };
 
 // What the window changes in the main window: the calling number (column 1)
@@ -46,8 +48,9 @@ public:
     // Showing the window: texts, NovyKontakt emptied, phone 1 := CisloNaPridanie.
     void FormCreate();
     // The write button. True when the window is to close. Without phone 1
-    // or surname a message and false; a failing append or history rewrite
-    // raises and the window stays open.
+    // or surname a message and false, the focus then in the surname when it
+    // is empty, else in phone 1; a failing append or history rewrite raises
+    // and the window stays open.
     bool bbtZapisClick();
 
 private:

@@ -143,8 +143,35 @@ void TFormular::DokonciZatvorenie() {
     TitulkoveZatvorenie();
 }
 
+void TFormular::PodrzFokus() {
+    // A focus already taken away (a window being disabled loses it) leaves
+    // the one kept before.
+    HWND f = GetFocus();
+    if (f && IsChild(hwnd_, f)) fokus_ = f;
+}
+
+bool TFormular::VratFokus() {
+    HWND f = fokus_;
+    // A control disabled or hidden meanwhile gives way to the first one the
+    // Tab key reaches.
+    if (!f || !IsWindow(f) || !IsChild(hwnd_, f) || !IsWindowVisible(f) || !IsWindowEnabled(f))
+        f = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    if (!f) return false;
+    SetFocus(f);
+    return true;
+}
+
 LRESULT TFormular::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_ACTIVATE:
+        // Without this the window itself would take the focus back, and the
+        // user's typing would go nowhere until a Tab.
+        if (LOWORD(wp) == WA_INACTIVE) {
+            PodrzFokus();
+        } else if (!HIWORD(wp) && VratFokus()) {
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         TitulkoveZatvorenie();
         return 0;

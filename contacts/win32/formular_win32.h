@@ -75,11 +75,16 @@ protected:
 
 private:
     void DokonciZatvorenie();
+    // Where the keyboard goes when the window is active again after a
+    // message box or a window above it: where it was, as in a dialog.
+    void PodrzFokus();
+    bool VratFokus();
     void RozlozStav();
     int stavPrvy_ = 0;
     std::vector<int> stavSirky_;
     bool modal_ = false;
     bool zatvorPotom_ = false;  // a close waits for the window's work to end
+    HWND fokus_ = nullptr;      // the child that had the focus when the window lost the activation
 };
 
 // An input box: caption, prompt and an edit with a default; Cancel gives

@@ -22,9 +22,8 @@ TFormImportOutlook::TFormImportOutlook(TKontaktyOkna& okna, IAdresarMriezka& gri
     com_ = SUCCEEDED(hr);
     OutlookConnect1_ = std::make_unique<TOutlookConnect>();
     const TKontaktyMonitora& m = okna_.Monitor();
-    logika_ = std::make_unique<TImportOutlook>(*m.fs, *m.pump, m.CestaProgramu(), m.Texty, *OutlookConnect1_, grid,
-                                               okna_.StavAdresara.PocetKontaktov,
-                                               static_cast<IImportView&>(*this));
+    logika_ = std::make_unique<TImportOutlook>(*m.pump, m.Texty, *OutlookConnect1_, grid,
+                                               okna_.StavAdresara.PocetKontaktov, static_cast<IImportView&>(*this));
     // A resizable frame with the system menu only.
     if (!VytvorOkno(kids::kImportClass, "Import kontaktov z Microsoft Outlook",
                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, kSirka, kVyska))

@@ -69,4 +69,6 @@ void TFormCislo::SetEdit(TPolePridania pole, const std::string& text) {
 
 void TFormCislo::ShowMessage(const std::string& text) { ZobrazSpravu(hwnd_, text); }
 
+void TFormCislo::FocusEdit(TPolePridania pole) { SetFocus(Prvok(kids::elCislo + static_cast<int>(pole))); }
+
 }  // namespace vx

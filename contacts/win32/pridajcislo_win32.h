@@ -27,6 +27,7 @@ private:
     std::string Edit(TPolePridania pole) override;
     void SetEdit(TPolePridania pole, const std::string& text) override;
     void ShowMessage(const std::string& text) override;
+    void FocusEdit(TPolePridania pole) override;
 
     TKontaktyOkna& okna_;
     std::unique_ptr<TPridajCislo> logika_;

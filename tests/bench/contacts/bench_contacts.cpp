@@ -435,12 +435,22 @@ Vysledok Import(const std::string& dir) {
     TMriezkaTextov grid(6, 2);
     int pocet = 0;
     ImportView view;
+    // The book as the address-book window holds it: the import looks at its rows.
+    NacitajAdresar(fs, pumpa, d, grid, pocet);
+    const int kniha = pocet;
     const int n = 2000;
     Outlook outlook(n);
-    TImportOutlook import(fs, pumpa, d, nullptr, outlook, grid, pocet, view);
+    TImportOutlook import(pumpa, nullptr, outlook, grid, pocet, view);
+    pumpa.Zacni();
     v.Meraj([&] { import.btImportujClick(); }, n);
-    v.Podlaha([&] { CitajAZapis(d + kSuborAdresara); });  // reading the book once
-    v.poznamka = "per item, " + std::to_string(n) + " items, " + std::to_string(pocet) + " imported";
+    // Every phone of the rows looked at once.
+    size_t znakov = 0;
+    v.Podlaha([&] {
+        for (int r = 1; r <= kniha; ++r) znakov += grid.Cell(4, r).size() + grid.Cell(5, r).size();
+    });
+    v.poznamka = "per item, " + std::to_string(n) + " items, " + std::to_string(pocet - kniha) + " imported, " +
+                 std::to_string(kniha) + " rows in the book" + (znakov ? "" : " without phones") + "; " +
+                 pumpa.Popis();
     return v;
 }
 

@@ -63,9 +63,13 @@ TEST_F(Registration, ListenMasksFollowTheSettings) {
 }
 
 TEST_F(Registration, StopSendsListenOffWaitsAndReleases) {
+    Listen();
     Start();
     uint16_t before = ctrl->MessageCounter;
     ctrl->StopCapi();
+    // Both masks 0, each in four hexadecimal digits.
+    EXPECT_EQ(Matching("trace LISTEN_REQ"),
+              std::vector<std::string>{"trace LISTEN_REQ #0 app1: Controller: 1 Info mask: 0000 CIP Mask: 0000"});
     EXPECT_FALSE(ctrl->AppIsRegistered);
     EXPECT_EQ(host.poller.stopRequests, 1);
     EXPECT_EQ(host.poller.waits, 1);

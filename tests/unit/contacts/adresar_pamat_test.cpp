@@ -42,7 +42,8 @@ TMenoFirma PoRiadkoch(const std::string* adr, const std::string* pfx, const std:
             }
         }
     }
-    if (!pfx) return r;
+    // A text without a digit is no number: no prefix names it.
+    if (!pfx || cislo.find_first_of("0123456789") == std::string::npos) return r;
     RiadkyAkoCitanie(*pfx, riadky);
     const std::string porovnaj = CisloPreTabulku(cislo, cp);
     for (const std::string& riadok : riadky) {
@@ -83,7 +84,7 @@ TEST_F(Pamat, SameAnswersAsTheBookReadLineByLine) {
     int porovnane = 0;
     for (int kniha = 0; kniha < 40; ++kniha) {
         std::string adr, pfx;
-        std::vector<std::string> cisla = {"", "0", "09", "1;2", "12\r3"};
+        std::vector<std::string> cisla = {"", "0", "09", "1;2", "12\r3", "anonymous"};
         const int riadkov = 1 + static_cast<int>(g() % 30);
         for (int i = 0; i < riadkov; ++i) {
             std::string riadok;

@@ -142,6 +142,13 @@ TEST_F(Subory, LookupTable) {
         {"00420123", "", ""},
         {"+421905", "", "Slovensko"},   // "+" dropped like any first character: 00421421905
         {"090311122", "", "Slovensko"},  // a prefix of a phone is no match
+        // What the call sources pass for a number they did not get is no
+        // number: no prefix names it.
+        {"anonymous", "", ""},
+        {"missing", "", ""},
+        {"+", "", ""},
+        {"-", "", ""},
+        {"+4", "", "Slovensko"},  // one digit makes a number
     };
     for (const auto& c : cases) {
         TMenoFirma r = Hladaj(c.cislo);

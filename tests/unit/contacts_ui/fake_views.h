@@ -86,10 +86,19 @@ public:
     std::map<TPrvokPridania, std::string> texts;
     std::map<TPolePridania, std::string> edits;
     std::vector<std::string> messages;
+    // What the user sees, in order: "message T144", "focus elPriezvisko".
+    std::vector<std::string> udalosti;
     void SetText(TPrvokPridania p, const std::string& t) override { texts[p] = t; }
     std::string Edit(TPolePridania p) override { return edits[p]; }
     void SetEdit(TPolePridania p, const std::string& t) override { edits[p] = t; }
-    void ShowMessage(const std::string& t) override { messages.push_back(t); }
+    void ShowMessage(const std::string& t) override {
+        messages.push_back(t);
+        udalosti.push_back("message " + t);
+    }
+    void FocusEdit(TPolePridania p) override {
+        static const char* const mena[] = {"elCislo", "elCislo2", "elPriezvisko", "elKrstne", "elFirma"};
+        udalosti.push_back(std::string("focus ") + mena[static_cast<int>(p)]);
+    }
 };
 
 // The main window's last-ten grid (calling number, name, firm) and display.

@@ -1,6 +1,7 @@
 // The Outlook import: the number normalisation, which contacts become grid
-// rows with which fields, the duplicate check against vestrix.adr, the
-// failures of the connection, of an item and of a property, and the gauge.
+// rows with which fields, the duplicate check against the rows of the
+// address-book window, the failures of the connection, of an item and of a
+// property, and the gauge.
 #include "contacts/core/outlook_import.h"
 
 #include <gtest/gtest.h>
@@ -108,9 +109,14 @@ protected:
     TMriezkaTextov grid{6, 2};
     int pocet = 0;
     test::FakeImportView view;
-    TImportOutlook okno{fs, pump, dir.Dir(), test::Text, outlook, grid, pocet, view};
+    TImportOutlook okno{pump, test::Text, outlook, grid, pocet, view};
 
-    void Adresar(const std::string& s) { ASSERT_TRUE(fs.WriteAll(dir / "vestrix.adr", s)); }
+    // The book, and the window's grid loaded from it as the window opens.
+    void Adresar(const std::string& s) {
+        ASSERT_TRUE(fs.WriteAll(dir / "vestrix.adr", s));
+        NacitajAdresar(fs, pump, dir.Dir(), grid, pocet);
+        pump.processed = 0;
+    }
     std::vector<std::string> Riadok(int r) {
         std::vector<std::string> v;
         for (int c = 0; c < 6; ++c) v.push_back(grid.Cell(c, r));
@@ -144,16 +150,17 @@ TEST_F(Import, WhichContactsBecomeRowsAndHow) {
     view.predvolba = "00421";
     outlook.connected = true;
     okno.btImportujClick();
-    EXPECT_EQ(pocet, 7);
-    ASSERT_EQ(grid.RowCount(), 8);
+    EXPECT_EQ(pocet, 9);
+    ASSERT_EQ(grid.RowCount(), 10);
     using V = std::vector<std::string>;
-    EXPECT_EQ(Riadok(1), (V{"1", "Ján", "Novák", "Firma", "", "0905000111"}));
-    EXPECT_EQ(Riadok(2), (V{"2", "Eva", "Malá", "Hlavná 1, Bratislava", "0212345678", "0905000222"}));
-    EXPECT_EQ(Riadok(3), (V{"3", "", "Peter", "Kováčstvo", "", "0905333444"}));
-    EXPECT_EQ(Riadok(4), (V{"4", "", "Ulica", "Dlhá 5, ", "004201", ""}));
-    EXPECT_EQ(Riadok(5), (V{"5", "", "Mesto", ", Košice", "004202", ""}));
-    EXPECT_EQ(Riadok(6), (V{"6", "Dvojník", "A", "", "", "0911"}));
-    EXPECT_EQ(Riadok(7), (V{"7", "Dvojník", "B", "", "", "0911"}));
+    EXPECT_EQ(Riadok(2), (V{"2", "", "", "y", "", "0903111222"}));
+    EXPECT_EQ(Riadok(3), (V{"3", "Ján", "Novák", "Firma", "", "0905000111"}));
+    EXPECT_EQ(Riadok(4), (V{"4", "Eva", "Malá", "Hlavná 1, Bratislava", "0212345678", "0905000222"}));
+    EXPECT_EQ(Riadok(5), (V{"5", "", "Peter", "Kováčstvo", "", "0905333444"}));
+    EXPECT_EQ(Riadok(6), (V{"6", "", "Ulica", "Dlhá 5, ", "004201", ""}));
+    EXPECT_EQ(Riadok(7), (V{"7", "", "Mesto", ", Košice", "004202", ""}));
+    EXPECT_EQ(Riadok(8), (V{"8", "Dvojník", "A", "", "", "0911"}));
+    EXPECT_EQ(Riadok(9), (V{"9", "Dvojník", "B", "", "", "0911"}));
     EXPECT_TRUE(view.memo.empty());
     EXPECT_EQ(view.memoCleared, 1);
     EXPECT_EQ(view.gauge.back(), 100);
@@ -173,7 +180,6 @@ TEST_F(Import, WhichContactsBecomeRowsAndHow) {
 // their contact.
 TEST_F(Import, ASemicolonInAnImportedNameIsSavedAsABlankAndTheNumberFound) {
     Adresar("a;b;0212345678;;x\r\n");
-    NacitajAdresar(fs, pump, dir.Dir(), grid, pocet);  // as the book window opens
     outlook.kontakty = {K("Ján;Peter", "Novák;ml.", "Firma; s.r.o.", "0905 000 111", "02 55556666")};
     view.predvolba = "00421";
     outlook.connected = true;
@@ -191,40 +197,66 @@ TEST_F(Import, ASemicolonInAnImportedNameIsSavedAsABlankAndTheNumberFound) {
     }
 }
 
-TEST_F(Import, ARepeatedImportAddsTheSameContactsAgainUntilSaved) {
-    outlook.kontakty = {K("A", "B", "", "0905", "")};
-    outlook.connected = true;
-    grid.SetCell(2, 1, "prázdny riadok");  // an empty book's blank row takes the first one
-    okno.btImportujClick();
-    okno.btImportujClick();
-    EXPECT_EQ(pocet, 2);
-    EXPECT_EQ(grid.Cell(2, 1), "B");
-    EXPECT_EQ(grid.Cell(2, 2), "B");
-}
-
-// The duplicate check reads vestrix.adr once per import, not once per
-// contact, and again when the book changes in the middle of the import: a
-// number added to the book meanwhile keeps the later contacts that have it
-// out, as a check of the file at every contact does.
-TEST_F(Import, TheBookIsReadOncePerImportAndAgainWhenItChanges) {
-    Adresar("a;b;0905000001;;x\r\n");
-    test::StampFs sfs(fs);
-    sfs.posun = 10 * test::kSekunda;  // the book's last change lies far back
-    TImportOutlook import{sfs, pump, dir.Dir(), test::Text, outlook, grid, pocet, view};
-    for (int i = 1; i <= 300; ++i) {
-        const std::string cislo = i % 2 ? "0905000001" : "0905000002";  // known, then added at contact 100
-        outlook.kontakty.push_back(K("Meno", ("K" + std::to_string(i)).c_str(), "", cislo.c_str(), ""));
-    }
-    int spracovane = 0;
-    pump.onProcess = [&] {
-        if (++spracovane == 100) fs.Append(dir / "vestrix.adr", "c;d;0905000002;;y\r\n");
-    };
+// A contact whose number a row of the window has is not added again: an
+// import repeated before the save adds nothing, whether the rows came from
+// the file or from the import before. A row the user deleted or whose
+// number was changed no longer holds it, and its contact comes in again.
+TEST_F(Import, ARepeatedImportAddsNothingTheRowsAlreadyHold) {
+    Adresar("a;b;0212345678;;x\r\nc;d;0905000111;;y\r\n");
+    outlook.kontakty = {K("Ján", "Novák", "", "0905 000 111", "02 12345678"),  // both in the book
+                        K("A", "B", "", "0905", ""), K("C", "D", "", "", "0906")};
     view.predvolba = "00421";
     outlook.connected = true;
-    import.btImportujClick();
-    EXPECT_EQ(sfs.citania, 2);
-    EXPECT_EQ(pocet, 50);  // the even contacts up to the 100th
-    EXPECT_EQ(grid.Cell(2, 50), "K100");
+    okno.btImportujClick();
+    ASSERT_EQ(pocet, 4);
+    EXPECT_EQ(grid.Cell(2, 3), "B");
+    EXPECT_EQ(grid.Cell(2, 4), "D");
+    for (int i = 0; i < 2; ++i) {
+        okno.btImportujClick();
+        EXPECT_EQ(pocet, 4);
+        EXPECT_EQ(grid.RowCount(), 5);
+        EXPECT_EQ(view.messages.size(), 2u + i);  // each run ends as usual
+    }
+
+    // Row 2 of the book deleted (the rows below move up), the number of
+    // row 3 (D, 0906 as phone 1) changed by the user.
+    for (int c = 1; c <= 5; ++c) {
+        grid.SetCell(c, 2, grid.Cell(c, 3));
+        grid.SetCell(c, 3, grid.Cell(c, 4));
+    }
+    pocet = 3;
+    grid.SetRowCount(4);
+    grid.SetCell(4, 3, "0907");
+    okno.btImportujClick();
+    ASSERT_EQ(pocet, 5);
+    EXPECT_EQ(grid.Cell(2, 4), "Novák");  // 0905000111 is in no row now
+    EXPECT_EQ(grid.Cell(2, 5), "D");
+    EXPECT_EQ(grid.Cell(4, 5), "0906");
+}
+
+// An empty book's blank row is no contact: its cells are not numbers of
+// the book, and the first imported contact takes its place.
+TEST_F(Import, AnEmptyBooksBlankRowIsTakenByTheFirstContact) {
+    outlook.kontakty = {K("A", "B", "", "0905", "")};
+    outlook.connected = true;
+    grid.SetCell(5, 1, "0905");
+    okno.btImportujClick();
+    okno.btImportujClick();
+    EXPECT_EQ(pocet, 1);
+    EXPECT_EQ(grid.Cell(2, 1), "B");
+}
+
+// The window's rows decide, not the file: a number only in vestrix.adr
+// (added there after the window loaded it) does not keep its contact out.
+TEST_F(Import, TheRowsDecideNotTheFile) {
+    Adresar("a;b;0905000001;;x\r\n");
+    ASSERT_EQ(fs.Append(dir / "vestrix.adr", "c;d;0905000002;;y\r\n"), 0);
+    outlook.kontakty = {K("Meno", "K1", "", "0905000001", ""), K("Meno", "K2", "", "0905000002", "")};
+    view.predvolba = "00421";
+    outlook.connected = true;
+    okno.btImportujClick();
+    ASSERT_EQ(pocet, 2);
+    EXPECT_EQ(grid.Cell(2, 2), "K2");
 }
 
 TEST_F(Import, AnEmptiedCountryPrefixKeepsTheInternationalForm) {

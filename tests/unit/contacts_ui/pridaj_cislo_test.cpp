@@ -51,16 +51,21 @@ TEST_F(Pridaj, ShowingSetsTextsAndTheNumber) {
     EXPECT_EQ(stav.NovyKontakt, "");
 }
 
+// Once the message is OK'd the user types into the field it asks for: the
+// surname when that is empty, else phone 1.
 TEST_F(Pridaj, PhoneOneAndSurnameAreRequired) {
     okno.FormCreate();
     struct {
-        const char *cislo, *priezvisko, *krstne;
-    } cases[] = {{"", "Novák", "Ján"}, {"0902", "", "Ján"}, {"", "", ""}};
+        const char *cislo, *priezvisko, *krstne, *fokus;
+    } cases[] = {{"", "Novák", "Ján", "elCislo"}, {"0902", "", "Ján", "elPriezvisko"}, {"", "", "", "elPriezvisko"}};
     for (const auto& c : cases) {
         view.messages.clear();
+        view.udalosti.clear();
         Vypln(c.cislo, "", c.priezvisko, c.krstne, "F");
         EXPECT_FALSE(okno.bbtZapisClick());
         EXPECT_EQ(view.messages, std::vector<std::string>{"T144"});
+        EXPECT_EQ(view.udalosti, (std::vector<std::string>{"message T144", std::string("focus ") + c.fokus}))
+            << c.cislo << "/" << c.priezvisko;
     }
     EXPECT_EQ(Citaj("vestrix.adr"), "<missing>");
     EXPECT_EQ(stav.NovyKontakt, "");

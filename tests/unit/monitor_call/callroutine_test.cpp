@@ -573,5 +573,25 @@ TEST_F(LookupOfFiles, AnUnreadableBookOrPrefixTableLeavesTheCallUnnamedAndLogsOn
     }
 }
 
+// A call without a number ("anonymous" from the serial readers, "missing"
+// from the ISDN card) is named by no prefix: its firm stays empty on the
+// panel, in the grid and in the history, while a number of the same line
+// takes the prefix's text.
+TEST_F(LookupOfFiles, ACallWithoutANumberTakesNoPrefixText) {
+    struct {
+        const char* cislo;
+        const char* firma;
+    } cases[] = {{"anonymous", ""}, {"missing", ""}, {"0903999", "Slovensko"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cislo);
+        routine.Linkor1InComingCall("021", c.cislo, "Telephony");
+        ASSERT_FALSE(history.empty());
+        EXPECT_EQ(history.back(), "07.03.2024  14:05:09;" + std::string(c.cislo) + ";;" + c.firma + ";021");
+        EXPECT_EQ(view.panel.firma, c.firma);
+        EXPECT_EQ(grid.Cell(3, 0), c.firma);
+        EXPECT_EQ(p.Volanie.Firma, c.firma);
+    }
+}
+
 }  // namespace
 }  // namespace vx

@@ -102,10 +102,7 @@ TEST_F(KontaktneOkna, SearchSelectsTheHitAndSearchOnEndsWithTheMessage) {
 
     // Searching on finds nothing more: the message, and the button goes off.
     Klik(a, kids::btHDalsi);
-    HWND sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava) << "no message after the last hit";
-    EXPECT_EQ(TextSpravy(sprava), "Ďalší výskyt textu nov sa v adresári nenašiel.");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("Ďalší výskyt textu nov sa v adresári nenašiel.");
     EXPECT_FALSE(IsWindowEnabled(Potomok(a, kids::btHDalsi)));
 
     // A text found nowhere, with the button off: the other message.
@@ -114,10 +111,7 @@ TEST_F(KontaktneOkna, SearchSelectsTheHitAndSearchOnEndsWithTheMessage) {
     ASSERT_TRUE(box);
     Napis(box, kids::InputEdit, "xyz");
     Klik(box, IDOK);
-    sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava);
-    EXPECT_EQ(TextSpravy(sprava), "Text xyz sa v adresári nenašiel.");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("Text xyz sa v adresári nenašiel.");
 
     // Nothing was changed: closing asks nothing and the file stays.
     Klik(a, kids::bbtZrus);
@@ -144,10 +138,7 @@ TEST_F(KontaktneOkna, AddEditDeleteAndTheCloseQuestionReachTheFileAsTheUserChose
     // Without a surname: the message, and the window stays.
     Napis(c, kids::elCislo, "0907333444");
     Klik(c, IDOK);
-    HWND sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava);
-    EXPECT_EQ(TextSpravy(sprava), "Zadajte telefónne číslo 1 a priezvisko.");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("Zadajte telefónne číslo 1 a priezvisko.");
     EXPECT_TRUE(Okno(kids::kCisloClass));
     PridajMarka(c);
     ASSERT_TRUE(CakajNaZatvorenie(kids::kCisloClass));
@@ -161,7 +152,7 @@ TEST_F(KontaktneOkna, AddEditDeleteAndTheCloseQuestionReachTheFileAsTheUserChose
     EXPECT_EQ(Bunka(g, 3, 1), "Nová firma");
     Posli(g, VXTG_SETRANGE, MAKEWPARAM(1, 2), MAKELPARAM(5, 3));
     Klik(a, kids::btVymazat);
-    sprava = CakajNaSpravu();
+    HWND sprava = CakajNaSpravu();
     ASSERT_TRUE(sprava);
     EXPECT_EQ(TextOkna(sprava), "Vymazanie ");
     EXPECT_EQ(TextSpravy(sprava), "Naozaj vymazať riadky od  2  do  3 ?");
@@ -277,6 +268,122 @@ TEST_F(KontaktneOkna, AddNumberFromTheGridWritesTheLineAndNamesTheCallsInGridAnd
     Klik(c, IDCANCEL);
     ASSERT_TRUE(CakajNaZatvorenie(kids::kCisloClass));
     EXPECT_EQ(Subor(L"vestrix.adr"), "Ján;Novák;0905111222;;Firma a.s.\r\n");
+}
+
+// Keys the user presses, into whatever has the focus: a virtual key, or
+// (vk 0) the character z.
+void Stlac(WORD vk, wchar_t z = 0) {
+    INPUT k[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        k[i].type = INPUT_KEYBOARD;
+        k[i].ki.wVk = vk;
+        k[i].ki.wScan = static_cast<WORD>(z);
+        k[i].ki.dwFlags = (vk ? 0 : KEYEVENTF_UNICODE) | (i ? KEYEVENTF_KEYUP : 0);
+    }
+    SendInput(2, k, sizeof(INPUT));
+}
+void Pis(const std::string& cp1250) {
+    for (wchar_t z : Wide(cp1250)) Stlac(0, z);
+}
+
+// The refusal's box names what is missing; once it is OK'd, what the user
+// types goes into that field: the surname when it is empty, else phone 1.
+TEST_F(KontaktneOkna, AfterTheAddNumberRefusalTheTypingLandsInTheFieldTheBoxAsksFor) {
+    HWND w = Spusti();
+    ASSERT_TRUE(w);
+    struct {
+        const char *cislo, *priezvisko;
+        int pole;  // where the typing goes
+        const char* pisane;
+    } pripady[] = {{"0907333444", "", kids::elCislo + 2, "Šťastný"},
+                   {"", "Šťastný", kids::elCislo, "0907333444"},
+                   {"", "", kids::elCislo + 2, "Ďurčo"}};
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(std::string("phone 1 ") + (*p.cislo ? "given" : "empty") + ", surname " + (*p.priezvisko ? "given" : "empty"));
+        PostMessageW(Potomok(w, ids::kImPridaj), BM_CLICK, 0, 0);
+        HWND c = CakajNaOkno(kids::kCisloClass);
+        ASSERT_TRUE(c);
+        Napis(c, kids::elCislo, p.cislo);
+        Napis(c, kids::elCislo + 2, p.priezvisko);
+        Napis(c, kids::elCislo + 3, "Marek");
+        Klik(c, IDOK);
+        PotvrdSpravu("Zadajte telefónne číslo 1 a priezvisko.");
+        EXPECT_TRUE(CakajNa([&] { return Fokus(c) == Potomok(c, p.pole); }, kCas))
+            << "the focus is in " << GetDlgCtrlID(Fokus(c));
+        Pis(p.pisane);
+        EXPECT_TRUE(CakajNa([&] { return Text(c, p.pole) == p.pisane; }, kCas)) << Text(c, p.pole);
+        EXPECT_EQ(Text(c, kids::elCislo + 1), "");  // phone 2 took nothing
+        EXPECT_EQ(Text(c, kids::elCislo + 3), "Marek");
+        Klik(c, IDCANCEL);
+        ASSERT_TRUE(CakajNaZatvorenie(kids::kCisloClass));
+    }
+    EXPECT_EQ(Subor(L"vestrix.adr"), "");
+}
+
+// A box or a window over the address book takes the keyboard away; once it
+// is gone, the keys go where they went before it came.
+TEST_F(KontaktneOkna, AfterABoxOrAWindowAboveTheAddressBookItsKeysGoWhereTheyWent) {
+    Zapis(L"vestrix.adr", kKniha);
+    // A folder where the save writes its new file: the save fails.
+    ASSERT_TRUE(CreateDirectoryW((dir_ + L"vestrix.adr.tmp").c_str(), nullptr));
+    HWND w = Spusti();
+    ASSERT_TRUE(w);
+    HWND a = OtvorAdresar(w);
+    ASSERT_TRUE(a);
+    HWND g = Potomok(a, kids::sgAdresar);
+    ASSERT_TRUE(CakajNa([&] { return Fokus(a) == g; }, kCas));
+    UpravBunku(g, 3, 1, "Nová firma");
+
+    // Enter in the grid saves; the save fails, its error is OK'd, and the
+    // arrow keys move in the grid again.
+    Posli(g, VXTG_SETRANGE, MAKEWPARAM(2, 1), MAKELPARAM(2, 1));
+    Stlac(VK_RETURN);
+    HWND chyba = CakajNaSpravu();
+    ASSERT_TRUE(chyba) << "no error box";
+    Odpovedz(chyba, IDOK);
+    ASSERT_TRUE(Okno(kids::kAdresarClass));
+    EXPECT_TRUE(CakajNa([&] { return Fokus(a) == g; }, kCas)) << "the focus is in " << GetDlgCtrlID(Fokus(a));
+    Stlac(VK_DOWN);
+    EXPECT_TRUE(CakajNa([&] { return Posli(g, VXGM_GETSELECTION, 0, 0) == MAKELRESULT(2, 2); }, kCas));
+
+    // A search that finds nothing: once its message is OK'd, the button
+    // that started it takes the space bar again.
+    Klik(a, kids::btHladaj);
+    HWND box = CakajNaOkno(kids::kInputBoxClass);
+    ASSERT_TRUE(box);
+    Napis(box, kids::InputEdit, "xyz");
+    Klik(box, IDOK);
+    PotvrdSpravu("Text xyz sa v adresári nenašiel.");
+    EXPECT_TRUE(CakajNa([&] { return Fokus(a) == Potomok(a, kids::btHladaj); }, kCas))
+        << "the focus is in " << GetDlgCtrlID(Fokus(a));
+    Stlac(VK_SPACE);
+    box = CakajNaOkno(kids::kInputBoxClass);
+    ASSERT_TRUE(box) << "the button did not take the key";
+    Stlac(VK_ESCAPE);
+    ASSERT_TRUE(CakajNaZatvorenie(kids::kInputBoxClass));
+
+    // The add-number window left with Escape: the same for its button.
+    Klik(a, kids::btPridaj);
+    HWND c = CakajNaOkno(kids::kCisloClass);
+    ASSERT_TRUE(c);
+    Stlac(VK_ESCAPE);
+    ASSERT_TRUE(CakajNaZatvorenie(kids::kCisloClass));
+    EXPECT_TRUE(CakajNa([&] { return Fokus(a) == Potomok(a, kids::btPridaj); }, kCas))
+        << "the focus is in " << GetDlgCtrlID(Fokus(a));
+    Stlac(VK_SPACE);
+    c = CakajNaOkno(kids::kCisloClass);
+    ASSERT_TRUE(c) << "the button did not take the key";
+    Klik(c, IDCANCEL);
+    ASSERT_TRUE(CakajNaZatvorenie(kids::kCisloClass));
+
+    // With the folder gone the edit is saved.
+    ASSERT_TRUE(RemoveDirectoryW((dir_ + L"vestrix.adr.tmp").c_str()));
+    Klik(a, kids::bbtZapis);
+    ASSERT_TRUE(CakajNaZatvorenie(kids::kAdresarClass));
+    EXPECT_EQ(Subor(L"vestrix.adr"),
+              "Ján;Novák;0905111222;;Nová firma\r\n"
+              "Eva;Čapek;0244556677;0911000111;Bratislava\r\n"
+              "Peter;Bielik;0322111000;;Zeta s.r.o.\r\n");
 }
 
 TEST_F(KontaktneOkna, DialPopupOfTheAddressBookDialsTheClickedPhoneWithTheTodosAdapterOnly) {
@@ -479,10 +586,7 @@ TEST_F(KontaktneOkna, AnAddressBookThatCouldNotBeReadIsNeverSavedOver) {
         Zamok zamok(dir_ + L"vestrix.adr");
         ASSERT_TRUE(zamok.Drzi());
         PostMessageW(Potomok(w, ids::kImAdresar), BM_CLICK, 0, 0);
-        HWND sprava = CakajNaSpravu();
-        ASSERT_TRUE(sprava) << "no error at opening";
-        EXPECT_EQ(TextSpravy(sprava), "I/O error 32");
-        Odpovedz(sprava, IDOK);
+        PotvrdSpravu("I/O error 32");
         HWND a = CakajNaOkno(kids::kAdresarClass);
         ASSERT_TRUE(a);
         HWND g = Potomok(a, kids::sgAdresar);
@@ -639,10 +743,7 @@ TEST_F(KontaktneOkna, FileErrorsShowTheSystemsCode) {
     ASSERT_TRUE(a);
     UpravBunku(Potomok(a, kids::sgAdresar), 2, 1, "Nový");
     Klik(a, kids::bbtZapis);
-    HWND sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava) << "no error on saving";
-    EXPECT_EQ(TextSpravy(sprava), "I/O error 5");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("I/O error 5");
     EXPECT_TRUE(Okno(kids::kAdresarClass)) << "the window with its edits stays";
     PostMessageW(a, WM_CLOSE, 0, 0);
     OdpovedzNaOtazkuUlozenia(IDCANCEL);
@@ -654,10 +755,7 @@ TEST_F(KontaktneOkna, FileErrorsShowTheSystemsCode) {
     ASSERT_TRUE(h);
     ASSERT_EQ(Text(h, kids::HistoriaStatus + 3), "130");
     Klik(h, kids::bbtZavriet);
-    sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava) << "no error on trimming";
-    EXPECT_EQ(TextSpravy(sprava), "I/O error 5");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("I/O error 5");
     ASSERT_TRUE(CakajNaZatvorenie(kids::kHistoriaClass));
     EXPECT_EQ(Subor(L"vestrix.hst"), historia);
 }
@@ -775,10 +873,7 @@ TEST_F(OutlookKontakty, ImportAddsTheNewContactsToTheGridAndTheSaveToTheFile) {
     EXPECT_EQ(Text(o, kids::btImportuj), "Importuj");
 
     Klik(o, kids::btImportuj);
-    HWND sprava = CakajNaSpravu();
-    ASSERT_TRUE(sprava) << "no closing message";
-    EXPECT_EQ(TextSpravy(sprava), "Import kontaktov je ukončený.");
-    Odpovedz(sprava, IDOK);
+    PotvrdSpravu("Import kontaktov je ukončený.");
     EXPECT_EQ(Text(o, kids::Memo1), "Chyba Čítania");
     EXPECT_EQ(Posli(Potomok(o, kids::ImportGauge), PBM_GETPOS, 0, 0), 100);
     PostMessageW(o, WM_CLOSE, 0, 0);
@@ -795,6 +890,42 @@ TEST_F(OutlookKontakty, ImportAddsTheNewContactsToTheGridAndTheSaveToTheFile) {
               "Ján;Novák;0905111222;;Firma\r\n"
               "Mária;Kováčová;0212345678;0905111222;Škola\r\n"
               ";Zuzana;;0911222333;Hlavná 1, Košice\r\n");
+}
+
+// An import repeated before the save, in the same import window and in a new
+// one, adds nothing the book's rows already hold: the save stores each
+// contact once.
+TEST_F(OutlookKontakty, AnImportRepeatedBeforeTheSaveAddsEachContactOnce) {
+    Zapis(L"vestrix.adr", "Ján;Novák;0905111222;;Firma\r\n");
+    Zapis(L"outlook.txt",
+          "Mária\tKováčová\tŠkola\t+421 905 333 444\t+421 2 1234 5678\t\t\r\n"
+          "Ján\tNovák\tFirma\t\t0905111222\t\t\r\n"
+          "Ľubomír\tŠťastný\t\t0911 222 333\t\tHlavná 1\tŽilina\r\n");
+    HWND w = Spusti();
+    ASSERT_TRUE(w);
+    HWND a = OtvorAdresar(w);
+    ASSERT_TRUE(a);
+    HWND g = Potomok(a, kids::sgAdresar);
+    for (int okno = 0; okno < 2; ++okno) {
+        Klik(a, kids::btOutlook);
+        HWND o = CakajNaOkno(kids::kImportClass);
+        ASSERT_TRUE(o) << "no import window";
+        ASSERT_TRUE(CakajNa([&] { return Text(o, kids::ledPredvolba) == "00421"; }, kCas));
+        for (int beh = 0; beh < 2; ++beh) {
+            SCOPED_TRACE("window " + std::to_string(okno + 1) + ", run " + std::to_string(beh + 1));
+            Klik(o, kids::btImportuj);
+            PotvrdSpravu("Import kontaktov je ukončený.");
+        }
+        PostMessageW(o, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(CakajNaZatvorenie(kids::kImportClass));
+        EXPECT_TRUE(CakajNa([&] { return PocetRiadkov(g) == 4; }, kCas)) << PocetRiadkov(g);
+    }
+    Klik(a, kids::bbtZapis);
+    ASSERT_TRUE(CakajNaZatvorenie(kids::kAdresarClass));
+    EXPECT_EQ(Subor(L"vestrix.adr"),
+              "Ján;Novák;0905111222;;Firma\r\n"
+              "Mária;Kováčová;0212345678;0905333444;Škola\r\n"
+              "Ľubomír;Šťastný;;0911222333;Hlavná 1, Žilina\r\n");
 }
 
 }  // namespace

@@ -87,6 +87,13 @@ protected:
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(tlacidlo, BN_CLICKED), 0);
         ASSERT_TRUE(CakajNa([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kCas));
     }
+    // The program's message box with that text, answered with OK.
+    void PotvrdSpravu(const std::string& text) {
+        HWND box = CakajNaSpravu();
+        ASSERT_TRUE(box) << "no message " << text;
+        EXPECT_EQ(TextSpravy(box), text);
+        Odpovedz(box, IDOK);
+    }
     // The address book's question whether to save a changed book, the same
     // for its close button and for the title bar's close, answered with
     // tlacidlo (IDOK saves).

@@ -165,6 +165,9 @@ TEST_F(MonitorLan, LookupNamesTheCallerInPanelGridAndHistory) {
         // Already in 00 form: compared unchanged; a line without ";" never matches.
         {"0049301234;021;08.03.2024;09:10:15;Cudzí;Cudzia", "0049301234", "", "",
          "08.03.2024  09:10:15;0049301234;;;021"},
+        // No number at all: no prefix line names it.
+        {"anonymous;021;08.03.2024;09:10:16;Cudzí;Cudzia", "anonymous", "", "",
+         "08.03.2024  09:10:16;anonymous;;;021"},
     };
     std::string ocakavane;
     size_t n = 0;
@@ -179,10 +182,10 @@ TEST_F(MonitorLan, LookupNamesTheCallerInPanelGridAndHistory) {
         ocakavane += std::string(p.historia) + "\r\n";
     }
     // The grid shows the calls newest first, date and time as the sender gave them.
-    EXPECT_EQ(Bunka(w, 0, 0), "08.03.2024  09:10:15");
-    EXPECT_EQ(Bunka(w, 1, 7), "0905123456");
-    EXPECT_EQ(Bunka(w, 0, 7), "07.03.2024  14:05:09");
-    EXPECT_EQ(Bunka(w, 2, 7), "Ján Novák");
+    EXPECT_EQ(Bunka(w, 0, 0), "08.03.2024  09:10:16");
+    EXPECT_EQ(Bunka(w, 1, 8), "0905123456");
+    EXPECT_EQ(Bunka(w, 0, 8), "07.03.2024  14:05:09");
+    EXPECT_EQ(Bunka(w, 2, 8), "Ján Novák");
     // Every call appended as one line, byte for byte.
     EXPECT_EQ(Obsah(L"vestrix.hst"), ocakavane);
     EXPECT_GE(KdeJe("Volanie z čísla 0905123456 07.03.2024 14:05:09"), 0);

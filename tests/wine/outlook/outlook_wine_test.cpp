@@ -68,7 +68,7 @@ protected:
     void Kontakty(const std::string& cp1250) { ASSERT_TRUE(fs.WriteAll(dir / "contacts.txt", cp1250)); }
     // The import window over a grid of its own.
     TImportOutlook Import(TOutlookConnect& outlook) {
-        return TImportOutlook(fs, pump, dir.Dir(), test::Text, outlook, grid, pocet, iv);
+        return TImportOutlook(pump, test::Text, outlook, grid, pocet, iv);
     }
     TMriezkaTextov grid{6, 2};
     int pocet = 0;
@@ -100,7 +100,7 @@ TEST_F(OutlookImport, ImportedContactsReachTheAddressBookFile) {
     test::FakeImportView iv;
     av.onOutlook = [&] {
         TOutlookConnect outlook;
-        TImportOutlook import(fs, pump, dir.Dir(), test::Text, outlook, adresar.Mriezka(), stav.PocetKontaktov, iv);
+        TImportOutlook import(pump, test::Text, outlook, adresar.Mriezka(), stav.PocetKontaktov, iv);
         import.FormCreate("00421");
         EXPECT_TRUE(outlook.Connected());
         import.btImportujClick();

@@ -237,6 +237,21 @@ TEST_F(Snimky, WindowsOfTheMonitorWithCallsFromTheNetwork) {
     }
     if (HWND c = Otvor(a, kids::btPridaj, kids::kCisloClass)) {
         Snimka("07-add-number-empty", c);
+        // Refused without a surname: the box, and once it is OK'd the
+        // focus in the surname.
+        using P = TPolePridania;
+        Napis(c, kids::elCislo + static_cast<int>(P::elCislo), "0948777666");
+        Napis(c, kids::elCislo + static_cast<int>(P::elKrstne), "Ôndrej");
+        Klik(c, IDOK);
+        HWND box = nullptr;
+        CakajNa([&] { return (box = DialogProcesu(a_.pi.dwProcessId)) != nullptr; }, kCas);
+        if (box) {
+            Snimka("07-add-number-refusal", box);
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            CakajNa([&] { return DialogProcesu(a_.pi.dwProcessId) == nullptr; }, kCas);
+            CakajNa([&] { return Fokus(c) == Potomok(c, kids::elCislo + static_cast<int>(P::elPriezvisko)); }, kCas);
+            Snimka("07-add-number-refused", c);
+        }
         Zavri(c, IDCANCEL, kids::kCisloClass);
     }
     Zavri(a, kids::bbtZrus, kids::kAdresarClass, "08-address-book-question");

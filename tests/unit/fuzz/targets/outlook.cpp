@@ -1,10 +1,12 @@
 // The Outlook import: contacts whose seven properties are input sections
 // (a property that cannot be read where the settings say), into the grid of
-// an address-book window over any vestrix.adr (section 1), then saved. What
-// must hold: exactly the contacts with a number the file does not have yet
-// (as the file was before the import) become rows, each with its numbers in
-// the form the call sources deliver; after the save every row reads back
-// from the file as the grid shows it, and every imported number is found.
+// an address-book window over any vestrix.adr (section 1), imported twice,
+// then saved. What must hold: exactly the contacts with a number that no row
+// of the window has (as the rows, loaded from the file, were before the
+// import) become rows, each with its numbers in the form the call sources
+// deliver; the second import adds nothing; after the save every row reads
+// back from the file as the grid shows it, and every imported number is
+// found.
 #include <algorithm>
 
 #include "adresar_rig.h"
@@ -80,11 +82,14 @@ VX_FUZZ_TARGET(outlook) {
     okno.FormCreate();
     const int pred = stav.PocetKontaktov;
     test::FakeImportView iview;
-    TImportOutlook import(fs, o.pump, kCesta, test::Text, outlook, okno.Mriezka(), stav.PocetKontaktov, iview);
+    TImportOutlook import(o.pump, test::Text, outlook, okno.Mriezka(), stav.PocetKontaktov, iview);
     import.FormCreate(predvolba);
     import.btImportujClick();
+    const int poPrvom = stav.PocetKontaktov;
+    import.btImportujClick();
+    VX_CHECK(stav.PocetKontaktov == poPrvom, "a second import added " + std::to_string(stav.PocetKontaktov - poPrvom));
 
-    // Which contacts the file decides to take, as it was before the import.
+    // Which contacts come in: the rows before the import are the file's.
     int ocakavane = 0;
     std::vector<std::string> cisla;
     for (const TPolozka& p : outlook.polozky) {
