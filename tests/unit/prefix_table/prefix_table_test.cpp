@@ -6,28 +6,16 @@
 #include <vector>
 
 #include "base/stdfiles.h"
+#include "base/testing/shipped.h"
 #include "base/testing/tempdir.h"
 #include "contacts/core/adresar.h"
 #include "contacts/core/textsubor.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace vx {
 namespace {
 
-// Natively the build's copy; on Windows the one beside the test program,
-// where the monitor's own build puts it.
 std::string Shipped() {
-#ifdef _WIN32
-    char buf[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, buf, MAX_PATH);
-    std::string p(buf, n);
-    std::string path = p.substr(0, p.find_last_of("\\/") + 1) + kSuborPredvolieb;
-#else
-    std::string path = VX_PFX_FILE;
-#endif
+    const std::string path = test::Shipped(kSuborPredvolieb, VX_PFX_FILE);
     StdFileSystem fs;
     std::string s;
     EXPECT_TRUE(fs.ReadAll(path, s)) << path;
