@@ -10,7 +10,8 @@ LINES = 170
 LONGEST = 255
 
 
-def main(src, dst):
+def read_source(src):
+    """The lines of a UTF-8 source kept with LF line ends."""
     with open(src, encoding="utf-8", newline="") as f:
         text = f.read()
     if "\r" in text:
@@ -18,19 +19,29 @@ def main(src, dst):
     lines = text.split("\n")
     if lines and lines[-1] == "":
         lines.pop()
-    if len(lines) != LINES:
-        sys.exit(f"{src}: {len(lines)} lines, the language file has exactly {LINES}")
+    return lines
+
+
+def write_cp1250(src, numbered, dst, longest=None):
+    """Writes (line number, text) pairs as code page 1250 with CR LF."""
     out = bytearray()
-    for n, line in enumerate(lines, 1):
+    for n, line in numbered:
         try:
             b = line.encode("cp1250")
         except UnicodeEncodeError as e:
             sys.exit(f"{src}:{n}: not in code page 1250: {e}")
-        if len(b) > LONGEST:
-            sys.exit(f"{src}:{n}: {len(b)} characters, at most {LONGEST} are read")
+        if longest is not None and len(b) > longest:
+            sys.exit(f"{src}:{n}: {len(b)} characters, at most {longest} are read")
         out += b + b"\r\n"
     with open(dst, "wb") as f:
         f.write(out)
+
+
+def main(src, dst):
+    lines = read_source(src)
+    if len(lines) != LINES:
+        sys.exit(f"{src}: {len(lines)} lines, the language file has exactly {LINES}")
+    write_cp1250(src, enumerate(lines, 1), dst, LONGEST)
 
 
 if __name__ == "__main__":

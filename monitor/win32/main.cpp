@@ -2,20 +2,14 @@
 // the foreground and ends.
 #include <windows.h>
 
-#include "monitor/win32/ids.h"
+#include "monitor/win32/handover.h"
 #include "monitor/win32/vestrixform.h"
 #include "widgets/control.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     using namespace vx;
     // The program-wide values take their built-in defaults with the window.
-    HWND prva = FindWindowW(ids::kMainClass, nullptr);
-    if (prva) {
-        // The first copy has no handler for WM_USER: a hidden copy stays hidden.
-        if (!IsWindowVisible(prva)) PostMessageW(prva, WM_USER, 0, 0);
-        SetForegroundWindow(prva);
-        return 0;
-    }
+    if (HandOverToRunningCopy()) return 0;
 
     SetResourceModule(instance);
     TVestrixForm form;

@@ -69,7 +69,9 @@ fi
 
 if [ -z "${DISPLAY:-}" ] || [ -n "${VX_OWN_DISPLAY:-}" ]; then
   fd=$(mktemp)
-  Xvfb -displayfd 5 -screen 0 ${VX_SCREEN:-1024x768x24} -nolisten tcp 5>"$fd" >/dev/null 2>&1 &
+  # In a session of its own: a Ctrl+C at the terminal must not take the
+  # display away from programs that are still being ended in order.
+  setsid Xvfb -displayfd 5 -screen 0 ${VX_SCREEN:-1024x768x24} -nolisten tcp 5>"$fd" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$fd" ] && break; sleep 0.05; done
   export DISPLAY=:$(head -n1 "$fd")

@@ -6,28 +6,14 @@
 #include <vector>
 
 #include "base/stdfiles.h"
+#include "base/testing/shipped.h"
 #include "monitor/core/texty.h"
 
 using namespace vx;
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace {
 
-// Natively the build's copy; on Windows the one beside the test program,
-// where the program finds it too.
-std::string LngPath() {
-#ifdef _WIN32
-    char buf[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, buf, MAX_PATH);
-    std::string p(buf, n);
-    return p.substr(0, p.find_last_of("\\/") + 1) + "vestrix.lng";
-#else
-    return VX_LNG_FILE;
-#endif
-}
+std::string LngPath() { return test::Shipped("vestrix.lng", VX_LNG_FILE); }
 
 std::string Built() {
     StdFileSystem fs;
