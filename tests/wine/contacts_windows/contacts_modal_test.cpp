@@ -17,16 +17,27 @@
 namespace vx {
 namespace {
 
-class ChybaVModalnomOkne : public KontaktneOkna {};
+class ChybaVModalnomOkne : public KontaktneOkna {
+protected:
+    const std::string kniha_ = "Ján;Novák;0905111222;;Účtovníctvo Novák\r\n";
+    // The monitor with a book of one contact, its main window in w, and the
+    // book open: its window.
+    HWND OtvorKnihu(HWND& w) {
+        Zapis(L"vestrix.adr", kniha_);
+        w = Spusti();
+        EXPECT_TRUE(w);
+        HWND a = w ? OtvorAdresar(w) : nullptr;
+        EXPECT_TRUE(a) << "the address book did not open";
+        return a;
+    }
+};
 
 // No Outlook here: the import window's connection fails as it opens, and
 // it opens all the same.
 TEST_F(ChybaVModalnomOkne, AnErrorInTheImportWindowLeavesItInFrontWithTheWindowsBelowDisabled) {
-    Zapis(L"vestrix.adr", "Ján;Novák;0905111222;;Účtovníctvo Novák\r\n");
-    HWND w = Spusti();
-    ASSERT_TRUE(w);
-    HWND a = OtvorAdresar(w);
-    ASSERT_TRUE(a) << "the address book did not open";
+    HWND w = nullptr;
+    HWND a = OtvorKnihu(w);
+    ASSERT_TRUE(a);
     Klik(a, kids::btOutlook);
     HWND sprava = CakajNaSpravu();
     ASSERT_TRUE(sprava) << "no error message";
@@ -54,7 +65,7 @@ TEST_F(ChybaVModalnomOkne, AnErrorInTheImportWindowLeavesItInFrontWithTheWindows
     Odpovedz(otazka, IDCANCEL);
     ASSERT_TRUE(CakajNaZatvorenie(kids::kAdresarClass));
     EXPECT_TRUE(CakajNa([&] { return IsWindowEnabled(w) != FALSE; }, kCas));
-    EXPECT_EQ(Subor(L"vestrix.adr"), "Ján;Novák;0905111222;;Účtovníctvo Novák\r\n");
+    EXPECT_EQ(Subor(L"vestrix.adr"), kniha_);
 }
 
 // The title bar's close while the name fill-in of a long history runs (its
@@ -88,11 +99,9 @@ TEST_F(ChybaVModalnomOkne, ACloseDuringTheFillInClosesTheHistoryWindowOnceItIsOv
 // save lets messages through. The save goes through: the window closes
 // after it, without asking whether to save what was just saved.
 TEST_F(ChybaVModalnomOkne, ACloseDuringAGoodSaveClosesTheBookWithoutAQuestion) {
-    Zapis(L"vestrix.adr", "Ján;Novák;0905111222;;Účtovníctvo Novák\r\n");
-    HWND w = Spusti();
-    ASSERT_TRUE(w);
-    HWND a = OtvorAdresar(w);
-    ASSERT_TRUE(a) << "the address book did not open";
+    HWND w = nullptr;
+    HWND a = OtvorKnihu(w);
+    ASSERT_TRUE(a);
     UpravBunku(Potomok(a, kids::sgAdresar), 2, 1, "Nováková");
     Klik(a, kids::bbtZapis);
     PostMessageW(a, WM_CLOSE, 0, 0);
@@ -109,12 +118,9 @@ TEST_F(ChybaVModalnomOkne, ACloseDuringAGoodSaveClosesTheBookWithoutAQuestion) {
 // save: the window stays with the edit, asking nothing, also after the next
 // command (a search, cancelled).
 TEST_F(ChybaVModalnomOkne, ACloseDuringAFailedSaveGoesWithItAndTheBookStaysAsItWas) {
-    const std::string kniha = "Ján;Novák;0905111222;;Účtovníctvo Novák\r\n";
-    Zapis(L"vestrix.adr", kniha);
-    HWND w = Spusti();
-    ASSERT_TRUE(w);
-    HWND a = OtvorAdresar(w);
-    ASSERT_TRUE(a) << "the address book did not open";
+    HWND w = nullptr;
+    HWND a = OtvorKnihu(w);
+    ASSERT_TRUE(a);
     ASSERT_TRUE(CreateDirectoryW((dir_ + L"vestrix.adr.tmp").c_str(), nullptr));
     HWND g = Potomok(a, kids::sgAdresar);
     UpravBunku(g, 2, 1, "Nováková");
@@ -139,7 +145,7 @@ TEST_F(ChybaVModalnomOkne, ACloseDuringAFailedSaveGoesWithItAndTheBookStaysAsItW
     PostMessageW(vstup, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     ASSERT_TRUE(CakajNaZatvorenie(kids::kInputBoxClass));
     nic("after the next command");
-    EXPECT_EQ(Subor(L"vestrix.adr"), kniha);
+    EXPECT_EQ(Subor(L"vestrix.adr"), kniha_);
     RemoveDirectoryW((dir_ + L"vestrix.adr.tmp").c_str());
 }
 
