@@ -20,9 +20,10 @@ namespace vx {
 // destroyed or the program is ending (a WM_QUIT is passed on to the outer
 // loop). w is a modal frame of base/cakania.h meanwhile: the commands kept
 // for the end of a wait are carried out from its loop, and those kept for
-// w itself go when it closes. Callers open it through MimoCakania. onShow runs once w is up; an error it raises is shown as the
-// standard error and the window stays open. Keyboard navigation is that of
-// a dialog: Tab, Enter (IDOK or the focused button) and Esc (IDCANCEL).
+// w itself go when it closes; callers open it through MimoCakania. onShow
+// runs once w is up; an error it raises is shown as the standard error and
+// the window stays open. Keyboard navigation is that of a dialog: Tab,
+// Enter (IDOK or the focused button) and Esc (IDCANCEL).
 // Before the call returns, the windows it disabled are enabled again, w is
 // hidden and `owner`, when given and visible, takes the activation back.
 void RunModal(HWND w, const bool& done, HWND owner = nullptr, const std::function<void()>& onShow = nullptr);

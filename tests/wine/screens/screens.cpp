@@ -310,7 +310,8 @@ TEST_F(Snimky, AddressBookAskedForWhileACallWaitsForTheMail) {
         std::to_string(smtp.Port()) + "\r\nemail1=prvy@example.com\r\n");
     HWND w = StartVisible();
     ASSERT_TRUE(w);
-    ASSERT_TRUE(PosliDatagram(port_, "0907000111;0212345678;30.11.2026;11:00:00;Ďurica Ďurčo;Ťažobná spoločnosť Ľubietová"));
+    ASSERT_TRUE(
+        PosliDatagram(port_, "0907000111;0212345678;30.11.2026;11:00:00;Ďurica Ďurčo;Ťažobná spoločnosť Ľubietová"));
     ASSERT_TRUE(smtp.CakajNaSpojenie(kCas)) << "the call did not reach the mail server";
     Klik(w, ids::kImAdresar);
     Sleep(1000);
