@@ -19,8 +19,9 @@ struct TRamec {
     const void* okno;
 };
 
-// Each thread's frames; only the user-interface thread's decide anything.
-thread_local std::vector<TRamec> t_ramce;
+// The user-interface thread's frames (no thread-local storage: that would
+// keep a DLL built with this code from being unloaded).
+std::vector<TRamec> g_ramce;
 
 struct TPrikaz {
     std::function<void()> f;
@@ -55,9 +56,19 @@ void Oznam() {
         g_oznamene = false;
 }
 
+// Frames count on the user-interface thread only (before a loop takes
+// notices, on none): another thread's pass decides nothing.
+bool VlaknoRamcov() {
+    std::lock_guard<std::mutex> z(g_zamok);
+    return g_maVlakno && g_vlakno == std::this_thread::get_id();
+}
+
+void Vloz(bool modalne, const void* okno) { g_ramce.push_back(TRamec{modalne, okno}); }
+
 // A frame has gone: what was kept for the end of the waits may go now.
-void PoRamci() {
-    if (!JeVlaknoOkien() || g_koniec || g_fronta.empty() || VCakani()) return;
+void Vyber() {
+    if (!g_ramce.empty()) g_ramce.pop_back();
+    if (g_koniec || g_fronta.empty() || VCakani()) return;
     Oznam();
 }
 
@@ -80,24 +91,26 @@ void Vykonaj(const TPrikaz& p) {
 
 }  // namespace
 
-TCakanie::TCakanie() { t_ramce.push_back(TRamec{false, nullptr}); }
+TCakanie::TCakanie() : plati_(VlaknoRamcov()) {
+    if (plati_) Vloz(false, nullptr);
+}
 
 TCakanie::~TCakanie() {
-    t_ramce.pop_back();
-    PoRamci();
+    if (plati_) Vyber();
 }
 
-TModalnyRamec::TModalnyRamec(const void* okno) { t_ramce.push_back(TRamec{true, okno}); }
+TModalnyRamec::TModalnyRamec(const void* okno) : plati_(VlaknoRamcov()) {
+    if (plati_) Vloz(true, okno);
+}
 
 TModalnyRamec::~TModalnyRamec() {
-    t_ramce.pop_back();
-    PoRamci();
+    if (plati_) Vyber();
 }
 
-bool VCakani() { return !t_ramce.empty() && !t_ramce.back().modalne; }
+bool VCakani() { return !g_ramce.empty() && !g_ramce.back().modalne; }
 
 const void* NajvnutornejsieModalne(const std::function<bool(const void*)>& plati) {
-    for (auto it = t_ramce.rbegin(); it != t_ramce.rend(); ++it)
+    for (auto it = g_ramce.rbegin(); it != g_ramce.rend(); ++it)
         if (it->modalne && it->okno && (!plati || plati(it->okno))) return it->okno;
     return nullptr;
 }
@@ -152,11 +165,6 @@ void VykonajOdlozene() {
     Chranene([&p] { Vykonaj(p); });
 }
 
-bool JeVlaknoOkien() {
-    std::lock_guard<std::mutex> z(g_zamok);
-    return !g_maVlakno || g_vlakno == std::this_thread::get_id();
-}
-
 bool NaVlaknoOkien(std::function<void()> f) {
     {
         std::lock_guard<std::mutex> z(g_zamok);
@@ -168,6 +176,7 @@ bool NaVlaknoOkien(std::function<void()> f) {
 }
 
 void VynulujCakania() {
+    g_ramce.clear();
     g_fronta.clear();
     g_beziace.clear();
     g_koniec = false;

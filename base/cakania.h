@@ -16,20 +16,25 @@
 // stack of the code that waited. While something that waits for the user is
 // shown, it is itself a wait for the code that showed it.
 //
-// The frames and the kept commands belong to the user-interface thread; the
+// The frames and the kept commands belong to the user-interface thread (the
+// one that set up the notices; before that, frames count for nothing); the
 // one way in from another thread is NaVlaknoOkien.
 #pragma once
 #include <functional>
 
 namespace vx {
 
-// A wait of this thread for its own lifetime.
+// A wait for its own lifetime, on the user-interface thread (elsewhere it
+// counts for nothing).
 class TCakanie {
 public:
     TCakanie();
     ~TCakanie();
     TCakanie(const TCakanie&) = delete;
     TCakanie& operator=(const TCakanie&) = delete;
+
+private:
+    const bool plati_;
 };
 
 // A modal frame for its own lifetime: `okno` is where the user works.
@@ -39,6 +44,9 @@ public:
     ~TModalnyRamec();
     TModalnyRamec(const TModalnyRamec&) = delete;
     TModalnyRamec& operator=(const TModalnyRamec&) = delete;
+
+private:
+    const bool plati_;
 };
 
 // True while a wait is open above the innermost modal frame.
@@ -77,8 +85,6 @@ void NastavOznamovanie(std::function<void()> oznam);
 // innermost modal frame (a wait that is open notices again as it returns).
 void VykonajOdlozene();
 
-// True on the thread that set up the notices (or on any when none did).
-bool JeVlaknoOkien();
 // From any thread: f runs on the user-interface thread, from its loop, in
 // the order handed over. False when no loop takes notices (f is dropped).
 bool NaVlaknoOkien(std::function<void()> f);

@@ -474,10 +474,8 @@ LRESULT TConfigForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND: {
             const int id = LOWORD(wp);
             const UINT code = HIWORD(wp);
-            // The save's message and the file dialog wait for the user: not
-            // inside a wait (a call's), but once it has returned.
             if (id == ids::config::bbtZapis && code == BN_CLICKED) {
-                MimoCakania([this] { bbtZapisClick(); }, hwnd_, &uklada_);
+                bbtZapisClick();
                 return 0;
             }
             if (id == ids::config::bbtZrus && code == BN_CLICKED) {
@@ -488,6 +486,8 @@ LRESULT TConfigForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
                 if (id == ids::config::Id(TOvladac::rbCAPI)) rbCAPIClick();
                 if (id == ids::config::Id(TOvladac::rbCOM)) rbCOMClick();
                 if (id == ids::config::Id(TOvladac::rbNet)) rbNetClick();
+                // The file dialog waits for the user: not inside a wait (a
+                // call's), but once it has returned.
                 for (int k = 1; k <= 3; ++k)
                     if (id == IdPrvku(("btAction" + std::to_string(k)).c_str()))
                         MimoCakania([this, k] { btActionClick(k); }, hwnd_, &kVyberProgramu[k - 1]);
