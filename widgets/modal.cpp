@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/cakania.h"
 #include "base/win32/msgloop.h"
 #include "widgets/control.h"
 
@@ -23,33 +24,26 @@ BOOL CALLBACK ZakazOkno(HWND w, LPARAM lp) {
     return TRUE;
 }
 
-// The windows RunModal runs, innermost last (the user-interface thread only).
-std::vector<HWND>& Modalne() {
-    static std::vector<HWND> okna;
-    return okna;
-}
-
-// w is the innermost modal window for its own lifetime.
-class TModalneOkno {
-public:
-    explicit TModalneOkno(HWND w) { Modalne().push_back(w); }
-    ~TModalneOkno() { Modalne().pop_back(); }
-    TModalneOkno(const TModalneOkno&) = delete;
-    TModalneOkno& operator=(const TModalneOkno&) = delete;
-};
-
 }  // namespace
 
 HWND ModalneOkno() {
-    const std::vector<HWND>& okna = Modalne();
-    for (auto it = okna.rbegin(); it != okna.rend(); ++it)
-        if (IsWindow(*it) && IsWindowVisible(*it)) return *it;
-    return nullptr;
+    const void* w = NajvnutornejsieModalne([](const void* o) {
+        HWND h = static_cast<HWND>(const_cast<void*>(o));
+        return IsWindow(h) && IsWindowVisible(h);
+    });
+    return static_cast<HWND>(const_cast<void*>(w));
+}
+
+int UkazSpravu(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
+    // The code that shows it waits for the user: nothing else that waits for
+    // the user opens over it meanwhile, and calls go on.
+    const TCakanie cakanie;
+    return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
 }
 
 void RunModal(HWND w, const bool& done, HWND owner, const std::function<void()>& onShow) {
     if (!w) return;
-    const TModalneOkno modalne(w);
+    const TModalnyRamec modalne(w);
     Zakazanie z{w, {}};
     EnumThreadWindows(GetCurrentThreadId(), ZakazOkno, reinterpret_cast<LPARAM>(&z));
     ShowWindow(w, SW_SHOW);
@@ -71,6 +65,8 @@ void RunModal(HWND w, const bool& done, HWND owner, const std::function<void()>&
         ShowWindow(w, SW_HIDE);
         if (owner && IsWindowVisible(owner)) SetForegroundWindow(owner);
     }
+    // What was kept for the window goes with it.
+    ZahodOdlozene(w);
 }
 
 POINT CenterOnScreen(int width, int height) {

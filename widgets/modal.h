@@ -18,9 +18,12 @@ namespace vx {
 
 // Shows w and runs the thread's messages until `done` is set, w is
 // destroyed or the program is ending (a WM_QUIT is passed on to the outer
-// loop). onShow runs once w is up; an error it raises is shown as the
-// standard error and the window stays open. Keyboard navigation is that of
-// a dialog: Tab, Enter (IDOK or the focused button) and Esc (IDCANCEL).
+// loop). w is a modal frame of base/cakania.h meanwhile: the commands kept
+// for the end of a wait are carried out from its loop, and those kept for
+// w itself go when it closes; callers open it through MimoCakania. onShow
+// runs once w is up; an error it raises is shown as the standard error and
+// the window stays open. Keyboard navigation is that of a dialog: Tab,
+// Enter (IDOK or the focused button) and Esc (IDCANCEL).
 // Before the call returns, the windows it disabled are enabled again, w is
 // hidden and `owner`, when given and visible, takes the activation back.
 void RunModal(HWND w, const bool& done, HWND owner = nullptr, const std::function<void()>& onShow = nullptr);
@@ -28,6 +31,11 @@ void RunModal(HWND w, const bool& done, HWND owner = nullptr, const std::functio
 // The innermost window that RunModal runs on this thread now (the one the
 // user works in while modal windows are open), or null.
 HWND ModalneOkno();
+
+// A message box (MessageBoxW). The code that shows it waits for the user:
+// it is a wait of base/cakania.h while it is shown. Callers open it through
+// MimoCakania, except where they are known to run outside every wait.
+int UkazSpravu(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags);
 
 // Moves w, keeping its size, to the centre of `over` when that is visible,
 // else of the desktop's work area.

@@ -1,5 +1,8 @@
 #include "widgets/popupmenu.h"
 
+#include <memory>
+
+#include "base/cakania.h"
 #include "base/win32/text.h"
 
 namespace vx {
@@ -40,20 +43,30 @@ std::vector<std::string> TPopupMenu::VisibleCaptions() const {
 }
 
 void TPopupMenu::Popup(HWND owner, int x, int y) {
-    HMENU m = CreatePopupMenu();
+    // Built now, from the items as they stand when the menu is asked for.
+    std::shared_ptr<void> m(CreatePopupMenu(), [](void* h) { DestroyMenu(static_cast<HMENU>(h)); });
     for (auto& i : items_) {
         if (!i->Visible) continue;
         if (i->Separator)
-            AppendMenuW(m, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(static_cast<HMENU>(m.get()), MF_SEPARATOR, 0, nullptr);
         else
-            AppendMenuW(m, MF_STRING, i->Id, Wide(i->Caption).c_str());
+            AppendMenuW(static_cast<HMENU>(m.get()), MF_STRING, i->Id, Wide(i->Caption).c_str());
     }
-    // A menu opened from the notification area closes properly only when
-    // its owner is the foreground window, and needs a message afterwards.
-    SetForegroundWindow(owner);
-    TrackPopupMenu(m, TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
-    PostMessageW(owner, WM_NULL, 0, 0);
-    DestroyMenu(m);
+    // A menu waits for the user: not inside another code's wait.
+    MimoCakania(
+        [m, owner, x, y] {
+            if (!IsWindow(owner)) return;
+            // A menu opened from the notification area closes properly only
+            // when its owner is the foreground window, and needs a message
+            // afterwards.
+            SetForegroundWindow(owner);
+            {
+                const TCakanie cakanie;  // while the user chooses
+                TrackPopupMenu(static_cast<HMENU>(m.get()), TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+            }
+            PostMessageW(owner, WM_NULL, 0, 0);
+        },
+        nullptr, this);
 }
 
 }  // namespace vx

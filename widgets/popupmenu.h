@@ -27,7 +27,8 @@ public:
     TMenuItem* Find(UINT id);
     // Runs the item's handler; false when no visible item has this id.
     bool HandleCommand(UINT id);
-    // Opens the menu at a screen point and returns when it closes; the
+    // Opens the menu at a screen point with the items as they stand now, at
+    // once or once the wait open now has returned (base/cakania.h); the
     // chosen item's WM_COMMAND is posted to owner.
     void Popup(HWND owner, int x, int y);
     // The captions of the visible items in order ("-" for a separator), as

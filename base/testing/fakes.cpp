@@ -77,4 +77,25 @@ void FakeTimer::SetEnabled(bool on) {
     enabled_ = on;
 }
 
+FakeSlucka::FakeSlucka() {
+    VynulujCakania();
+    NastavOznamovanie([this] { ++oznamy_; });
+}
+
+FakeSlucka::~FakeSlucka() { VynulujCakania(); }
+
+void FakeSlucka::Bez() {
+    while (oznamy_ > 0) {
+        --oznamy_;
+        VykonajOdlozene();
+    }
+}
+
+void FakeSlucka::Modalne(const void* okno, const std::function<void()>& vnutri) {
+    const TModalnyRamec ramec(okno);
+    Bez();
+    if (vnutri) vnutri();
+    Bez();
+}
+
 }  // namespace vx::fake

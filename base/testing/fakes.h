@@ -1,10 +1,12 @@
 // Virtual clock, timers and message pump for unit tests: time moves only
 // when a test (or a Sleep in the code under test) moves it.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "base/cakania.h"
 #include "base/clock.h"
 #include "base/pump.h"
 
@@ -60,12 +62,14 @@ private:
     bool enabled_ = false;
 };
 
-// Sleep advances virtual time (firing timers); ProcessMessages runs hooks.
+// Sleep advances virtual time (firing timers); ProcessMessages runs hooks,
+// inside a wait of base/cakania.h as the real pass is.
 class FakePump : public IMessagePump {
 public:
     explicit FakePump(FakeTimerFactory& t) : timers_(t) {}
     void ProcessMessages() override {
         ++processed;
+        const TCakanie cakanie;
         if (onProcess) onProcess();
     }
     void Sleep(uint32_t ms) override { timers_.Advance(ms); }
@@ -74,6 +78,27 @@ public:
 
 private:
     FakeTimerFactory& timers_;
+};
+
+// The user-interface thread's loop as base/cakania.h sees it: it takes the
+// notices, and carries out what was kept when the test lets it run, as the
+// real loop does between two messages. One at a time; it forgets everything
+// kept when it goes.
+class FakeSlucka {
+public:
+    FakeSlucka();
+    ~FakeSlucka();
+    FakeSlucka(const FakeSlucka&) = delete;
+    FakeSlucka& operator=(const FakeSlucka&) = delete;
+    // Dispatches the notices that have come, and those that come meanwhile.
+    void Bez();
+    // A modal window: its frame for the time of `vnutri`, its loop running
+    // before and after (what the user does in it goes in `vnutri`).
+    void Modalne(const void* okno, const std::function<void()>& vnutri);
+    int Oznamy() const { return oznamy_; }
+
+private:
+    std::atomic<int> oznamy_{0};
 };
 
 // A clock, its timers and a message pump on one virtual time line: what a

@@ -1,5 +1,9 @@
 #include "base/win32/msgloop.h"
 
+#include <optional>
+
+#include "base/cakania.h"
+
 namespace vx {
 
 namespace {
@@ -50,6 +54,9 @@ TPass DispatchPending(const TMessageLoop& l, TQuitHeld& quit, int& dispatched) {
 }  // namespace
 
 TLoopEnd RunMessageLoop(const TMessageLoop& l) {
+    // A modal window's loop is not a wait: its caller holds the modal frame.
+    std::optional<TCakanie> cakanie;
+    if (!l.endOnQuit) cakanie.emplace();
     TQuitHeld quit;
     const DWORD start = GetTickCount();
     for (;;) {
@@ -78,6 +85,7 @@ TLoopEnd RunMessageLoop(const TMessageLoop& l) {
 }
 
 bool WaitServingSentMessages(HANDLE handle, DWORD timeoutMs) {
+    const TCakanie cakanie;
     const DWORD start = GetTickCount();
     for (;;) {
         DWORD left = INFINITE;
@@ -95,6 +103,7 @@ bool WaitServingSentMessages(HANDLE handle, DWORD timeoutMs) {
 }
 
 void ProcessPendingMessages(DWORD waitMs) {
+    const TCakanie cakanie;
     TQuitHeld quit;
     TMessageLoop l;
     int dispatched = 0;
@@ -105,11 +114,41 @@ void ProcessPendingMessages(DWORD waitMs) {
 }
 
 void ProcessPendingMessagesLeavingPaint() {
+    const TCakanie cakanie;
     TQuitHeld quit;
     TMessageLoop l;
     l.which = PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
     int dispatched = 0;
     DispatchPending(l, quit, dispatched);
+}
+
+namespace {
+
+const UINT kOznam = WM_APP + 0x0C0;
+const wchar_t kTriedaOznamov[] = L"VxOdlozene";
+
+LRESULT CALLBACK OznamyProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != kOznam) return DefWindowProcW(w, msg, wp, lp);
+    // Every error is caught inside: none may unwind through the system.
+    VykonajOdlozene();
+    return 0;
+}
+
+}  // namespace
+
+void PripojOdlozene() {
+    static HWND okno = nullptr;
+    if (okno && IsWindow(okno)) return;
+    HINSTANCE modul = GetModuleHandleW(nullptr);
+    WNDCLASSW c{};
+    c.lpfnWndProc = OznamyProc;
+    c.hInstance = modul;
+    c.lpszClassName = kTriedaOznamov;
+    RegisterClassW(&c);
+    okno = CreateWindowExW(0, kTriedaOznamov, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, modul, nullptr);
+    if (!okno) return;
+    HWND w = okno;
+    NastavOznamovanie([w] { PostMessageW(w, kOznam, 0, 0); });
 }
 
 }  // namespace vx

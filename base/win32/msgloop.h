@@ -2,6 +2,9 @@
 // modal windows, waits that keep the thread's windows alive, and the single
 // passes over pending messages of the long operations and the CAPI engine.
 //
+// Every loop here but a modal window's is a wait of base/cakania.h: what
+// waits for the user is not opened inside it.
+//
 // A WM_QUIT met here is held while the loop runs and posted again when it
 // returns, so the loop outside it ends too. Between the two, a wait goes on
 // dispatching: the call being handled when the program was told to end runs
@@ -24,7 +27,8 @@ struct TMessageLoop {
     // Ends the loop once it holds; tested before the first message and after
     // every message dispatched.
     std::function<bool()> done;
-    // True for a modal window: the loop ends at a WM_QUIT. A wait runs on.
+    // True for a modal window's loop (its caller holds the modal frame): the
+    // loop ends at a WM_QUIT. A wait runs on.
     bool endOnQuit = false;
     // The kinds of messages taken (PM_QS_... flags of PeekMessage), 0: all.
     UINT which = 0;
@@ -47,5 +51,10 @@ void ProcessPendingMessages(DWORD waitMs = 0);
 // be painted are painted by a later pass: for a pass that what follows it
 // must not wait for.
 void ProcessPendingMessagesLeavingPaint();
+
+// This thread's loops carry out the commands that base/cakania.h keeps
+// (a hidden window takes its notices), and take what other threads hand to
+// this one. Called once, on the user-interface thread, before its windows.
+void PripojOdlozene();
 
 }  // namespace vx

@@ -345,9 +345,15 @@ void TAdresarOkno::Zapis() {
     if (!nacitane_) return;
     Busy busy(*this);
     uklada_ = true;
+    // The file takes the grid as it stands: what is edited while the save
+    // lets messages through marks the book changed again.
+    const bool zmeneny = stav_.AdresarZmeneny;
+    stav_.AdresarZmeneny = false;
     try {
         ZapisAdresar(fs_, pump_, cesta_, grid_, stav_.PocetKontaktov);
     } catch (...) {
+        // The file is as it was: so is the mark.
+        stav_.AdresarZmeneny = stav_.AdresarZmeneny || zmeneny;
         uklada_ = false;
         view_.GridChanged();
         throw;

@@ -100,8 +100,9 @@ public:
     void btUsporiadajClick();
     void btOutlookClick();
     // True when the window is to close. A save that fails raises and the
-    // window stays open with its edits. After a failed load both close
-    // without writing and without the question.
+    // window stays open with its edits; one that goes through leaves the
+    // book unchanged, so a close after it asks nothing. After a failed load
+    // both close without writing and without the question.
     bool bbtZapisClick();
     bool bbtZrusClick();
     void sgAdresarClick();

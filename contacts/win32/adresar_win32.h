@@ -24,7 +24,6 @@ protected:
     void Prikaz(int id, int kod, HWND ovladac) override;
     void PrikazMenu(UINT id) override;
     void TitulkoveZatvorenie() override;
-    bool Zaneprazdnene() const override;
 
 private:
     // IAdresarView
@@ -49,7 +48,8 @@ private:
 
     void MysUvolnena(int button, int x, int y);
     // Zavrieť: the save question when the book was changed, then closed
-    // (not in the middle of a load, save, sort or search).
+    // (a command: not in the middle of a load, save, sort or search, but
+    // once it is over).
     void Zavriet();
 
     TKontaktyOkna& okna_;

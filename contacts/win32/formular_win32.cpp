@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/cakania.h"
 #include "base/win32/text.h"
 #include "contacts/win32/kontakty_ids.h"
 #include "widgets/control.h"
@@ -23,11 +24,14 @@ void NastavPresypacieHodiny(bool on) {
 }
 
 void ZobrazSpravu(HWND owner, const std::string& text) {
-    MessageBoxW(owner, Wide(text).c_str(), Wide(kTitul).c_str(), MB_OK);
+    MimoCakania([owner, text] { UkazSpravu(owner, Wide(text), Wide(kTitul), MB_OK); }, owner);
 }
 
 bool Otazka(HWND owner, const std::string& text, const std::string& caption) {
-    return MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    // A question cannot wait for its answer: inside a wait (which no
+    // command of a window runs in) it is not asked, and only OK counts as yes.
+    if (VCakani()) return false;
+    return UkazSpravu(owner, Wide(text), Wide(caption), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
 void NastavText(HWND w, const std::string& cp1250) {
@@ -43,6 +47,7 @@ void NastavCestu(HWND w, const std::string& utf8) {
 TFormular::TFormular() = default;
 
 TFormular::~TFormular() {
+    ZahodOdlozene(hwnd_);
     if (font_) DeleteObject(font_);
 }
 
@@ -128,20 +133,26 @@ void TFormular::RozlozStav() {
 void TFormular::ShowModal(HWND owner, const std::function<void()>& onShow) {
     if (!hwnd_) return;
     Reopen();
-    zatvorPotom_ = false;
     modal_ = true;
     ShowOver(owner, centrovatNaVlastnika_ ? owner : nullptr, [this, &onShow] {
-        if (onShow) Chranene(onShow);
-        DokonciZatvorenie();
+        if (!onShow) return;
+        try {
+            onShow();
+        } catch (...) {
+            // The window stays as the failed opening left it.
+            ZahodOdlozene(hwnd_);
+            HandleCurrentException();
+        }
     });
     modal_ = false;
 }
 
-void TFormular::DokonciZatvorenie() {
-    if (!zatvorPotom_ || Zaneprazdnene()) return;
-    zatvorPotom_ = false;
-    TitulkoveZatvorenie();
-}
+namespace {
+// The key of the title bar's close among the window's commands (theirs are
+// their ids).
+const char kZatvorenie = 0;
+const void* KlucPrikazu(int id) { return reinterpret_cast<const void*>(static_cast<INT_PTR>(id)); }
+}  // namespace
 
 void TFormular::PodrzFokus() {
     // A focus already taken away (a window being disabled loses it) leaves
@@ -173,15 +184,19 @@ LRESULT TFormular::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_CLOSE:
-        TitulkoveZatvorenie();
+        MimoCakania([this] { TitulkoveZatvorenie(); }, hwnd_, &kZatvorenie);
         return 0;
-    case WM_COMMAND:
-        if (lp == 0 && HIWORD(wp) == 0 && LOWORD(wp) != IDOK && LOWORD(wp) != IDCANCEL)
-            PrikazMenu(LOWORD(wp));
+    case WM_COMMAND: {
+        const int id = LOWORD(wp), kod = HIWORD(wp);
+        HWND ovladac = reinterpret_cast<HWND>(lp);
+        if (lp == 0 && kod == 0 && id != IDOK && id != IDCANCEL)
+            MimoCakania([this, id] { PrikazMenu(static_cast<UINT>(id)); }, hwnd_, KlucPrikazu(id));
+        else if (kod == BN_CLICKED)
+            MimoCakania([this, id, kod, ovladac] { Prikaz(id, kod, ovladac); }, hwnd_, KlucPrikazu(id));
         else
-            Prikaz(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
-        DokonciZatvorenie();
+            Prikaz(id, kod, ovladac);  // a notice of a control: nothing waits for the user
         return 0;
+    }
     case WM_SETCURSOR:
         if (g_hodiny) {
             SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));

@@ -16,9 +16,11 @@ namespace vx {
 // while set, the default again when cleared.
 void NastavPresypacieHodiny(bool on);
 
-// The application's simple message box (one OK button).
+// The application's simple message box (one OK button). Asked for inside a
+// wait, it comes once that wait has returned, unless owner has closed.
 void ZobrazSpravu(HWND owner, const std::string& text);
-// A question with the buttons OK and Cancel: true only for OK.
+// A question with the buttons OK and Cancel: true only for OK. Asked only
+// by a window's commands, which run outside every wait.
 bool Otazka(HWND owner, const std::string& text, const std::string& caption);
 
 void NastavText(HWND w, const std::string& cp1250);
@@ -34,6 +36,14 @@ public:
     // tray, calls) goes on being dispatched. onShow runs once the window is
     // up; an error it raises is shown as the standard error and the window
     // stays open. The window is hidden, not destroyed, when this returns.
+    //
+    // The window's commands (its buttons, the entries of a popup over it,
+    // the title bar's close) go through MimoCakania (base/cakania.h): one
+    // that comes while a wait is open (the window's own load, save, sort or
+    // fill-in, a call's routine) is carried out once that wait has
+    // returned, and not at all when the window has closed meanwhile or a
+    // command of the window (or its opening) fails; the same command asked
+    // for again while it waits or runs is not carried out twice.
     void ShowModal(HWND owner, const std::function<void()>& onShow = nullptr);
     bool Modal() const { return modal_; }
 
@@ -61,20 +71,12 @@ protected:
     virtual void PrikazMenu(UINT id) {}
     // The title bar's close box or Alt+F4.
     virtual void TitulkoveZatvorenie() { Close(); }
-    // The window's own work (a load, a save, a sort, a fill-in) runs below
-    // on this thread and lets messages through; it needs the window.
-    virtual bool Zaneprazdnene() const { return false; }
-    // A close that the user asks for meanwhile is kept, not lost: once the
-    // command or the opening that started the work has returned, the window
-    // closes as its title bar's close does.
-    void OdlozZatvorenie() { zatvorPotom_ = true; }
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
     HFONT font_ = nullptr;
     bool centrovatNaVlastnika_ = false;  // else centred on the desktop
 
 private:
-    void DokonciZatvorenie();
     // Where the keyboard goes when the window is active again after a
     // message box or a window above it: where it was, as in a dialog.
     void PodrzFokus();
@@ -83,8 +85,7 @@ private:
     int stavPrvy_ = 0;
     std::vector<int> stavSirky_;
     bool modal_ = false;
-    bool zatvorPotom_ = false;  // a close waits for the window's work to end
-    HWND fokus_ = nullptr;      // the child that had the focus when the window lost the activation
+    HWND fokus_ = nullptr;  // the child that had the focus when the window lost the activation
 };
 
 // An input box: caption, prompt and an edit with a default; Cancel gives

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/cakania.h"
 #include "base/errors.h"
 #include "contacts/core/prikazy_kontaktov.h"
 #include "contacts/win32/adresar_win32.h"
@@ -75,6 +76,14 @@ void TKontaktyOkna::OtvorAdresar() {
         DoPopredia();
         return;
     }
+    MimoCakania([this] { ZobrazAdresar(); }, nullptr, &adresar_);
+}
+
+void TKontaktyOkna::ZobrazAdresar() {
+    if (adresar_) {
+        DoPopredia();
+        return;
+    }
     TFormAdresar okno(*this);
     Otvorene<TFormAdresar> otvorene(adresar_, &okno);
     okno.Zobraz();
@@ -86,12 +95,26 @@ void TKontaktyOkna::OtvorHistoriu() {
         DoPopredia();
         return;
     }
+    MimoCakania([this] { ZobrazHistoriu(); }, nullptr, &historia_);
+}
+
+void TKontaktyOkna::ZobrazHistoriu() {
+    if (historia_) {
+        DoPopredia();
+        return;
+    }
     TFormHistoria okno(*this);
     Otvorene<TFormHistoria> otvorene(historia_, &okno);
     okno.Zobraz();
 }
 
 void TKontaktyOkna::OtvorPridanie(const std::string& cislo) {
+    // No key: one may open over another (from the history's popup over the
+    // add-number window the tray left open), each with its own number.
+    MimoCakania([this, cislo] { ZobrazPridanieCisla(cislo); });
+}
+
+void TKontaktyOkna::ZobrazPridanieCisla(const std::string& cislo) {
     // This window may open over an add-number window of the address book
     // (the tray opened the history above it): that one keeps its number and
     // its contact.

@@ -71,8 +71,11 @@ public:
     TKontaktyOkna(const TKontaktyOkna&) = delete;
     TKontaktyOkna& operator=(const TKontaktyOkna&) = delete;
 
+    // The windows open through MimoCakania (base/cakania.h): asked for
+    // inside a wait, once that wait has returned.
     // imAdresar, pumAdresar. One address-book window at a time: while one is
-    // open (the tray menu still works), it comes to the front instead.
+    // open (the tray menu still works), it comes to the front instead, and
+    // asked for twice inside a wait it opens once.
     void OtvorAdresar();
     // imHistoria, pumHistoria; one history window at a time, the same way.
     void OtvorHistoriu();
@@ -110,6 +113,9 @@ private:
     TKontaktyMonitora m_;
     // The open window that takes input comes to the front.
     void DoPopredia();
+    void ZobrazAdresar();
+    void ZobrazHistoriu();
+    void ZobrazPridanieCisla(const std::string& cislo);
 
     std::vector<TFormular*> otvorene_;
     // The open address-book and history windows. A second one would share

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include "base/cakania.h"
 #include "base/errors.h"
 #include "base/win32/text.h"
 
@@ -46,6 +47,9 @@ private:
 // is requested must arrive. Any failure gives false.
 bool Zavolaj(IDispatch* d, const wchar_t* meno, WORD flags, VARIANT* args, UINT pocet, VARIANT* vysledok) {
     if (!d) return false;
+    // A call to another process lets this thread's messages through while
+    // it waits for the answer (COM's own loop): a wait.
+    const TCakanie cakanie;
     std::wstring nazov(meno);
     LPOLESTR mena[1] = {&nazov[0]};
     DISPID id = DISPID_UNKNOWN;
@@ -148,6 +152,7 @@ void TOutlookConnect::SetConnected(bool on) {
     IDispatch* staryNamespace = namespace_;
     application_ = namespace_ = nullptr;
     try {
+        const TCakanie cakanie;  // starting Outlook, as every call to it
         CLSID clsid;
         const std::wstring progId = Wide(OLEObject);
         if (FAILED(CLSIDFromProgID(progId.c_str(), &clsid))) throw Exception(kChybaRegistracieOutlooku);

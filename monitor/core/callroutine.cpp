@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "base/busy.h"
+#include "base/cakania.h"
 #include "base/diacritics.h"
 #include "base/pascal.h"
 #include "contacts/core/historia.h"
@@ -68,6 +69,9 @@ void TCallRoutine::HALOHALO(const std::string& calledNr, const std::string& call
         return;
     }
     const TBusy beh(vBehu_);
+    // The routine, and the calls that wait behind it, are a wait: nothing
+    // that waits for the user opens before the last of them has ended.
+    const TCakanie cakanie;
     std::exception_ptr chyba;
     try {
         Obsluz(calledNr, callingNr);

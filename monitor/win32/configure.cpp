@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/busy.h"
+#include "base/cakania.h"
 #include "base/pascal.h"
 #include "base/win32/text.h"
 #include "monitor/win32/configure_ids.h"
@@ -29,6 +30,9 @@ const TOvladac kPreposielanie[] = {TOvladac::cbSendUDP,  TOvladac::ledPCIP1,   T
                                    TOvladac::ledPCPort3};
 
 int IdPrvku(const char* meno) { return ids::config::IdPrvku(meno); }
+
+// The keys of the three program choices among the window's commands.
+const char kVyberProgramu[3] = {};
 
 }  // namespace
 
@@ -408,7 +412,10 @@ void TConfigForm::btActionClick(int k) {
     ofn.lpstrFile = &subor[0];
     ofn.nMaxFile = static_cast<DWORD>(subor.size());
     ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
-    if (!GetOpenFileNameW(&ofn)) return;
+    {
+        const TCakanie cakanie;  // while the user chooses
+        if (!GetOpenFileNameW(&ofn)) return;
+    }
     subor.resize(wcslen(subor.c_str()));
     // vestrix.ini keeps the program as a code page 1250 text, and WinExec
     // takes one: a path with a character outside it (C:\Users\Søren\...)
@@ -483,8 +490,11 @@ LRESULT TConfigForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
                 if (id == ids::config::Id(TOvladac::rbCAPI)) rbCAPIClick();
                 if (id == ids::config::Id(TOvladac::rbCOM)) rbCOMClick();
                 if (id == ids::config::Id(TOvladac::rbNet)) rbNetClick();
+                // The file dialog waits for the user: not inside a wait (a
+                // call's), but once it has returned.
                 for (int k = 1; k <= 3; ++k)
-                    if (id == IdPrvku(("btAction" + std::to_string(k)).c_str())) btActionClick(k);
+                    if (id == IdPrvku(("btAction" + std::to_string(k)).c_str()))
+                        MimoCakania([this, k] { btActionClick(k); }, hwnd_, &kVyberProgramu[k - 1]);
                 return 0;
             }
             if (code == EN_KILLFOCUS && id >= ids::config::kOvladac && id < ids::config::kOvladac + kPocetOvladacov) {

@@ -1,5 +1,6 @@
 #include "monitor/win32/formvytocenie.h"
 
+#include "base/cakania.h"
 #include "base/win32/text.h"
 #include "monitor/win32/ids.h"
 #include "widgets/modal.h"
@@ -59,11 +60,20 @@ void TFormVytocenie::ShowModal(HWND owner) {
     });
 }
 
+namespace {
+const char kZatvorenie = 0;  // the key of a close among the window's commands (theirs: their ids)
+}  // namespace
+
 LRESULT TFormVytocenie::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    // An action waits with window messages flowing: a click or a close that
+    // arrives meanwhile is carried out once it has ended (base/cakania.h),
+    // so the port is always handed back first; the same button clicked again
+    // meanwhile is not.
     switch (msg) {
     case WM_COMMAND:
         if (HIWORD(wp) == BN_CLICKED && (LOWORD(wp) == ids::kBtVytocit || LOWORD(wp) == ids::kBtZrusit)) {
-            Klik(LOWORD(wp));
+            const int id = LOWORD(wp);
+            MimoCakania([this, id] { Klik(id); }, hwnd_, reinterpret_cast<const void*>(static_cast<INT_PTR>(id)));
             return 0;
         }
         if (LOWORD(wp) == IDCANCEL && HIWORD(wp) == 0) {  // Esc
@@ -72,10 +82,7 @@ LRESULT TFormVytocenie::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
     case WM_CLOSE:
-        if (zaneprazdnene_)
-            zavrietPotom_ = true;  // the port is handed back first
-        else
-            CloseWindow();
+        MimoCakania([this] { CloseWindow(); }, hwnd_, &kZatvorenie);
         return 0;
     case WM_NCDESTROY:
         // Also when the main window goes and takes this one with it; the
@@ -88,29 +95,10 @@ LRESULT TFormVytocenie::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 void TFormVytocenie::Klik(int id) {
     if (Closed()) return;
-    if (zaneprazdnene_) {
-        // Cancel pressed while the dialling still runs: it follows at once
-        // after it. A second dial cannot be asked for (its button is gone).
-        if (id == ids::kBtZrusit) zrusitPotom_ = true;
-        return;
-    }
-    zaneprazdnene_ = true;
-    try {
-        if (id == ids::kBtVytocit) {
-            btVytocitClick(ctx_);
-            if (zrusitPotom_ && !Closed()) {
-                zrusitPotom_ = false;
-                btZrusitClick(ctx_);
-            }
-        } else {
-            btZrusitClick(ctx_);
-        }
-    } catch (...) {
-        zaneprazdnene_ = false;
-        throw;
-    }
-    zaneprazdnene_ = false;
-    if (zavrietPotom_) CloseWindow();
+    if (id == ids::kBtVytocit)
+        btVytocitClick(ctx_);
+    else
+        btZrusitClick(ctx_);
 }
 
 void TFormVytocenie::SetCaption(const std::string& text) {

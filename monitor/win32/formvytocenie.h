@@ -42,9 +42,6 @@ private:
     HWND btVytocit_ = nullptr, btZrusit_ = nullptr;
     HFONT fOznam_ = nullptr, fTlacidla_ = nullptr;
     std::unique_ptr<TStaticText> stOznam_;
-    // An action waits with window messages flowing; a click or a close that
-    // arrives meanwhile is carried out once the action has ended.
-    bool zaneprazdnene_ = false, zrusitPotom_ = false, zavrietPotom_ = false;
 };
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 // the foreground and ends.
 #include <windows.h>
 
+#include "base/win32/msgloop.h"
 #include "monitor/win32/handover.h"
 #include "monitor/win32/vestrixform.h"
 #include "widgets/control.h"
@@ -12,6 +13,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (HandOverToRunningCopy()) return 0;
 
     SetResourceModule(instance);
+    // What waits for the user and comes inside a wait, and the errors of
+    // other threads, are carried out from this thread's loops.
+    PripojOdlozene();
     TVestrixForm form;
     SetExceptionHandler([&form](const std::string& msg) { form.ZobrazChybu(msg); });
     if (!form.Vytvor()) return 1;

@@ -96,14 +96,14 @@ struct THostResolver::State : IHostLookup, std::enable_shared_from_this<State> {
 namespace {
 
 // One wait's event, woken by every answer while it is registered.
-class TCakanie {
+class TCakanieNaOdpoved {
 public:
-    explicit TCakanie(THostResolver::State& s) : s_(s), event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    explicit TCakanieNaOdpoved(THostResolver::State& s) : s_(s), event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
         if (!event_) return;
         std::lock_guard<std::mutex> g(s_.lock);
         s_.waiters.push_back(event_);
     }
-    ~TCakanie() {
+    ~TCakanieNaOdpoved() {
         if (!event_) return;
         {
             std::lock_guard<std::mutex> g(s_.lock);
@@ -111,8 +111,8 @@ public:
         }
         CloseHandle(event_);
     }
-    TCakanie(const TCakanie&) = delete;
-    TCakanie& operator=(const TCakanie&) = delete;
+    TCakanieNaOdpoved(const TCakanieNaOdpoved&) = delete;
+    TCakanieNaOdpoved& operator=(const TCakanieNaOdpoved&) = delete;
     HANDLE Event() const { return event_; }
 
 private:
@@ -133,7 +133,7 @@ bool THostResolver::Resolve(const std::string& host, uint32_t& out, uint32_t tim
     THostNames::TFind r = s.names.Find(host, address);
     if (r == THostNames::TFind::Pending) {
         // Registered before asking again, so that no answer slips between.
-        TCakanie cakanie(s);
+        TCakanieNaOdpoved cakanie(s);
         while ((r = s.names.Find(host, address)) == THostNames::TFind::Pending) {
             const DWORD spent = GetTickCount() - start;
             if (!cakanie.Event() || spent >= timeoutMs) break;

@@ -2,6 +2,7 @@
 
 #include <mmsystem.h>
 
+#include "base/cakania.h"
 #include "base/errors.h"
 #include "base/guard.h"
 #include "base/win32/text.h"
@@ -219,6 +220,9 @@ void TVestrixApp::NacitajPosledneVolania() {
 }
 
 void TVestrixApp::NastavCOMTeraz() {
+    // The switch lets messages through (the control's stop, the port's
+    // close): a wait, in which nothing that waits for the user opens.
+    const TCakanie prepinanie;
     TUdpServerControl udp(*UDPServer_);
     NastavComContext c{P, okno_, Linkor1_.get(), udp, serial_->Control(), serial_->Link.Timer100(), pump};
     NastavCOM(c);

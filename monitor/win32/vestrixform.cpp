@@ -1,6 +1,6 @@
 #include "monitor/win32/vestrixform.h"
 
-#include "base/busy.h"
+#include "base/cakania.h"
 #include "base/guard.h"
 #include "base/win32/text.h"
 #include "contacts/win32/kontakty_okna.h"
@@ -184,7 +184,7 @@ LRESULT TVestrixForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         // A close that ends the program ends only the message loop; the
         // window goes after it, as at every end.
-        if (FormClose()) PostQuitMessage(0);
+        if (FormClose()) UkonciSlucku();
         return 0;
     case WM_DESTROY:
         FormDestroy();
@@ -196,9 +196,6 @@ LRESULT TVestrixForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             if (PopupMenu1.HandleCommand(id) || PUMcisla.HandleCommand(id)) return 0;
         }
         break;
-    case ids::kChybyStartu:
-        ZobrazChybyStartu();
-        return 0;
     case ids::kIkonaSprava:
         KlikNaIkonu(wp, lp);
         if (static_cast<UINT>(lp) == WM_LBUTTONDOWN) return 0;
@@ -226,15 +223,12 @@ void TVestrixForm::PismoPopisov(TStaticText* const* popisy) {
 void TVestrixForm::FormCreate() {
     // Each step that can fail shows its error and the start goes on: one
     // bad value, an unreadable file or a full disk must not leave the
-    // monitor without captions, icon or call source. The errors are shown
-    // once the call source listens: a message waits for the user, and a PC
-    // that starts the monitor with nobody at the desk would meanwhile lose
-    // every call.
-    {
-        const TBusy start(startuje_);
-        KrokyStartu();
-    }
-    if (!chybyStartu_.empty()) PostMessageW(hwnd_, ids::kChybyStartu, 0, 0);
+    // monitor without captions, icon or call source. The start is a wait,
+    // so its errors are shown once the call source listens: a message waits
+    // for the user, and a PC that starts the monitor with nobody at the desk
+    // would meanwhile lose every call.
+    const TCakanie start;
+    KrokyStartu();
 }
 
 void TVestrixForm::KrokyStartu() {
@@ -284,21 +278,20 @@ void TVestrixForm::KrokyStartu() {
 }
 
 void TVestrixForm::ZobrazChybu(const std::string& message) {
-    if (startuje_) {
-        chybyStartu_.push_back(message);
-        return;
-    }
-    // Owned by the window the user works in: a box owned by a window that
-    // a modal one has disabled would enable it again when it closes.
-    HWND vlastnik = ModalneOkno();
-    if (!vlastnik && hwnd_ && IsWindowVisible(hwnd_)) vlastnik = hwnd_;
-    MessageBoxW(vlastnik, Wide(message).c_str(), Wide(kTitul).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    chyby_.push_back(message);
+    MimoCakania([this] { ZobrazChyby(); }, nullptr, &chyby_);
 }
 
-void TVestrixForm::ZobrazChybyStartu() {
-    std::vector<std::string> chyby;
-    chyby.swap(chybyStartu_);
-    for (const std::string& c : chyby) ZobrazChybu(c);
+void TVestrixForm::ZobrazChyby() {
+    while (!chyby_.empty()) {
+        const std::string sprava = chyby_.front();
+        chyby_.erase(chyby_.begin());
+        // Owned by the window the user works in: a box owned by a window
+        // that a modal one has disabled would enable it again when it closes.
+        HWND vlastnik = ModalneOkno();
+        if (!vlastnik && hwnd_ && IsWindowVisible(hwnd_)) vlastnik = hwnd_;
+        UkazSpravu(vlastnik, Wide(sprava), Wide(kTitul), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    }
 }
 
 // ------------------------------------------------------------ tray icon
@@ -375,7 +368,9 @@ void TVestrixForm::UkonciSlucku() {
     // Only the message loop is told to end. The end may come inside a wait
     // (a call's mail, dial-up, history or name resolution, a save's switch
     // of the call source), which runs to its end first; the window and what
-    // it owns go once the loop is over (Znic).
+    // it owns go once the loop is over (Znic). No window opens from now on,
+    // also none that a command asked for inside that wait.
+    UkonciOdlozene();
     PostQuitMessage(0);
 }
 
@@ -393,6 +388,7 @@ void TVestrixForm::KoniecRelacie() {
 }
 
 void TVestrixForm::FormDestroy() {
+    UkonciOdlozene();
     app_.NeprijimajVolania();
     if (ikonaZnova_) ikonaZnova_->SetEnabled(false);
     OdoberIkonu();
@@ -510,7 +506,16 @@ void TVestrixForm::ZavolatClick() {
     const std::string cislo = bunka(1);
     const std::string popis = cislo + "  " + bunka(2);
     if (cislo.empty() || cislo == "anonymous") return;
-    serial->Vytoc(cislo, popis);
+    Vytoc(cislo, popis);
+}
+
+void TVestrixForm::Vytoc(const std::string& cislo, const std::string& popis) {
+    static const char kVytacanie = 0;
+    MimoCakania(
+        [this, cislo, popis] {
+            if (TSerialSource* serial = app_.Serial()) serial->Vytoc(cislo, popis);
+        },
+        nullptr, &kVytacanie);
 }
 
 void TVestrixForm::pumAktivujClick() {

@@ -74,15 +74,20 @@ public:
     void pumAktivujClick();
     void pumDeaktivujClick();
     // The application's standard error box, owned by the window the user
-    // works in. During the start it waits until the call source listens.
+    // works in. Not inside a wait (a call's, the start's: it comes once the
+    // call source listens), and one box at a time: the messages that come
+    // meanwhile follow in their order.
     void ZobrazChybu(const std::string& message);
+    // The dialling window for a number and its label (Zavolat, Zavolajslo1).
+    void Vytoc(const std::string& cislo, const std::string& popis);
 
 private:
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void PismoPopisov(TStaticText* const* popisy);
     void VytvorKomponenty();
     void KrokyStartu();
-    void ZobrazChybyStartu();
+    void ZobrazChyby();
+    void OtvorKonfiguraciu();
     void NastavVysku(int clientHeight);
     void PridajIkonu(const wchar_t* resource);
     // The end of a Windows session: the closing steps of the program's end
@@ -112,8 +117,7 @@ private:
     std::unique_ptr<ITimer> ikonaZnova_;      // tries a failed add of the icon again
     std::unique_ptr<ITimer> timer5_;
     int PopupStlpec = -1, PopupRiadok = -1;
-    bool startuje_ = false;                   // FormCreate runs
-    std::vector<std::string> chybyStartu_;    // its errors, shown once it is over
+    std::vector<std::string> chyby_;          // error messages not shown yet
     // The address-book, add-number and history windows with their state for
     // the whole run, opened from the buttons and menus (vestrixform_kontakty.cpp).
     void PripojKontakty();

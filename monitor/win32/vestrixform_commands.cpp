@@ -1,6 +1,9 @@
 // The main window's commands that open the configuration window and the
 // about box. Each opening creates a new window, owned by the program and
 // shown modally; the main window is disabled meanwhile and calls go on.
+// Asked for inside a wait, the window opens once the wait has returned, and
+// asked for while it is open, it does not open a second time.
+#include "base/cakania.h"
 #include "monitor/win32/about.h"
 #include "monitor/win32/configure.h"
 #include "monitor/win32/runkey_win32.h"
@@ -9,7 +12,15 @@
 
 namespace vx {
 
+namespace {
+const char kKonfiguracia = 0, kOProgramne = 0;
+}  // namespace
+
 void TVestrixForm::imConfigureClick() {
+    MimoCakania([this] { OtvorKonfiguraciu(); }, nullptr, &kKonfiguracia);
+}
+
+void TVestrixForm::OtvorKonfiguraciu() {
     TRunKeyWin32 runKey;
     TVestrixApp& a = app_;
     TConfigForm::Kontext k{a.P, a.Texty, a.DialUp1(), a.fs, runKey, ProgramFilePath(), {}, hwnd_};
@@ -22,8 +33,12 @@ void TVestrixForm::imConfigureClick() {
 }
 
 void TVestrixForm::pumOprogrameClick() {
-    TAboutBox AboutBox(app_.Texty, hwnd_);
-    AboutBox.ShowModal();
+    MimoCakania(
+        [this] {
+            TAboutBox AboutBox(app_.Texty, hwnd_);
+            AboutBox.ShowModal();
+        },
+        nullptr, &kOProgramne);
 }
 
 }  // namespace vx

@@ -101,9 +101,7 @@ void TVestrixForm::PripojKontakty() {
         PUMcisla.Popup(owner, p.x, p.y);
     };
     m.PrikazMenu = [this](UINT id) { return PopupMenu1.HandleCommand(id) || PUMcisla.HandleCommand(id); };
-    m.Vytoc = [&a](const std::string& cislo, const std::string& popis) {
-        if (TSerialSource* serial = a.Serial()) serial->Vytoc(cislo, popis);
-    };
+    m.Vytoc = [this](const std::string& cislo, const std::string& popis) { Vytoc(cislo, popis); };
     m.HlavneOkno = [this] { return hwnd_; };
     k->okna = std::make_unique<TKontaktyOkna>(std::move(m));
     kontakty_ = std::shared_ptr<TKontaktyOkna>(k, k->okna.get());

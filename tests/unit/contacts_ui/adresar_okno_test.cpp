@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 
+#include "base/cakania.h"
 #include "base/errors.h"
 #include "base/stdfiles.h"
 #include "base/testing/fakes.h"
@@ -572,6 +573,68 @@ TEST_F(Adresar, FailedSaveKeepsTheWindowOpenAndTheOldFile) {
     EXPECT_EQ(Subor(), "a;b;1;2;f\r\n");
     EXPECT_EQ(Bunka(1, 1), "zmena");
     EXPECT_FALSE(okno->Zaneprazdnene());
+}
+
+// The window's commands go through the one entry of base/cakania.h, as the
+// window routes them: the title bar's close, asked for while Zapísať lets
+// messages through, is carried out once the save is over. After a save that
+// went through it asks only when an edit made meanwhile is still unsaved;
+// after a save that failed it is dropped with it, and the window stays as it
+// was, also through the next command (a search).
+TEST_F(Adresar, ACloseAskedForDuringTheSaveAsksOnlyForWhatIsUnsavedAndGoesWithAFailedSave) {
+    fake::FakeSlucka slucka;
+    std::vector<std::string> priezviska;
+    for (int i = 0; i < 150; ++i) priezviska.push_back("P" + IntToStr(i));
+    const std::string kniha = Kontakty(priezviska);
+    const char zatvorenie = 0, zapis = 0, hladanie = 0;
+    struct {
+        const char* popis;
+        bool zlyha;
+        bool upravaPocas;  // a cell already written is edited during the save
+        bool otazka;      // the close asks whether to save (OK is the answer)
+        bool zatvorene;
+        const char* subor;  // how vestrix.adr begins in the end
+    } pripady[] = {
+        {"the save goes through", false, false, false, true, "K1;Nové;"},
+        {"the save goes through, an edit made meanwhile", false, true, true, true, "Neuložené;Nové;"},
+        {"the save fails", true, false, false, false, "K1;P0;"},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.popis);
+        ASSERT_TRUE(fs.WriteAll(dir / "vestrix.adr", kniha));
+        test::FaultFs vadny(fs);
+        view = FakeAdresarView();
+        okno = std::make_unique<TAdresarOkno>(vadny, pump, dir.Dir(), Text, stav, view);
+        okno->FormCreate();
+        okno->BunkaUpravena(2, 1, "Nové");
+        bool zatvorene = false;
+        int priechody = 0;
+        pump.onProcess = [&] {
+            if (++priechody == 100 && p.upravaPocas) okno->BunkaUpravena(1, 1, "Neuložené");
+            if (priechody != 100) return;
+            MimoCakania([&] { zatvorene = okno->bbtZrusClick(); }, okno.get(), &zatvorenie);
+        };
+        if (p.zlyha) vadny.failAt = vadny.ops + 1;
+        auto zapisat = [&] { zatvorene = okno->bbtZapisClick(); };
+        if (p.zlyha)
+            EXPECT_THROW(MimoCakania(zapisat, okno.get(), &zapis), EInOutError);
+        else
+            MimoCakania(zapisat, okno.get(), &zapis);
+        pump.onProcess = nullptr;
+        EXPECT_EQ(priechody, 150);
+        zatvorene = false;
+        slucka.Bez();  // the window's loop
+        EXPECT_EQ(view.questions.size(), p.otazka ? 1u : 0u);
+        EXPECT_EQ(zatvorene, p.zatvorene);
+        // A search later on leaves the window as it is.
+        view.inputAnswer = "P149";
+        MimoCakania([&] { okno->btHladajClick(); }, okno.get(), &hladanie);
+        slucka.Bez();
+        EXPECT_EQ(view.questions.size(), p.otazka ? 1u : 0u);
+        EXPECT_EQ(zatvorene, p.zatvorene);
+        EXPECT_EQ(Bunka(2, 1), "Nové");
+        EXPECT_EQ(Subor().rfind(p.subor, 0), 0u) << Subor().substr(0, 40);
+    }
 }
 
 // A book that could not be read shows an empty grid; neither the save nor

@@ -2,7 +2,8 @@
 // the program's error message shown over it is owned by the window the user
 // works in, so that after OK that window is in front again and every window
 // below it is still disabled; a close asked for while the window's work lets
-// messages through is carried out once that work is over.
+// messages through is carried out once that work is over, and only after
+// work that went through.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,16 +17,27 @@
 namespace vx {
 namespace {
 
-class ChybaVModalnomOkne : public KontaktneOkna {};
+class ChybaVModalnomOkne : public KontaktneOkna {
+protected:
+    const std::string kniha_ = "Ján;Novák;0905111222;;Účtovníctvo Novák\r\n";
+    // The monitor with a book of one contact, its main window in w, and the
+    // book open: its window.
+    HWND OtvorKnihu(HWND& w) {
+        Zapis(L"vestrix.adr", kniha_);
+        w = Spusti();
+        EXPECT_TRUE(w);
+        HWND a = w ? OtvorAdresar(w) : nullptr;
+        EXPECT_TRUE(a) << "the address book did not open";
+        return a;
+    }
+};
 
 // No Outlook here: the import window's connection fails as it opens, and
 // it opens all the same.
 TEST_F(ChybaVModalnomOkne, AnErrorInTheImportWindowLeavesItInFrontWithTheWindowsBelowDisabled) {
-    Zapis(L"vestrix.adr", "Ján;Novák;0905111222;;Účtovníctvo Novák\r\n");
-    HWND w = Spusti();
-    ASSERT_TRUE(w);
-    HWND a = OtvorAdresar(w);
-    ASSERT_TRUE(a) << "the address book did not open";
+    HWND w = nullptr;
+    HWND a = OtvorKnihu(w);
+    ASSERT_TRUE(a);
     Klik(a, kids::btOutlook);
     HWND sprava = CakajNaSpravu();
     ASSERT_TRUE(sprava) << "no error message";
@@ -53,7 +65,7 @@ TEST_F(ChybaVModalnomOkne, AnErrorInTheImportWindowLeavesItInFrontWithTheWindows
     Odpovedz(otazka, IDCANCEL);
     ASSERT_TRUE(CakajNaZatvorenie(kids::kAdresarClass));
     EXPECT_TRUE(CakajNa([&] { return IsWindowEnabled(w) != FALSE; }, kCas));
-    EXPECT_EQ(Subor(L"vestrix.adr"), "Ján;Novák;0905111222;;Účtovníctvo Novák\r\n");
+    EXPECT_EQ(Subor(L"vestrix.adr"), kniha_);
 }
 
 // The title bar's close while the name fill-in of a long history runs (its
@@ -81,6 +93,60 @@ TEST_F(ChybaVModalnomOkne, ACloseDuringTheFillInClosesTheHistoryWindowOnceItIsOv
     EXPECT_EQ(po.rfind(riadok, 0), 0u);
     EXPECT_EQ(po.compare(po.size() - riadok.size(), riadok.size(), riadok), 0);
     EXPECT_TRUE(CakajNa([&] { return IsWindowEnabled(w) != FALSE; }, kCas));
+}
+
+// The title bar's close right behind a click on Zapísať comes while the
+// save lets messages through. The save goes through: the window closes
+// after it, without asking whether to save what was just saved.
+TEST_F(ChybaVModalnomOkne, ACloseDuringAGoodSaveClosesTheBookWithoutAQuestion) {
+    HWND w = nullptr;
+    HWND a = OtvorKnihu(w);
+    ASSERT_TRUE(a);
+    UpravBunku(Potomok(a, kids::sgAdresar), 2, 1, "Nováková");
+    Klik(a, kids::bbtZapis);
+    PostMessageW(a, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(CakajNaZatvorenie(kids::kAdresarClass));
+    Sleep(1000);
+    HWND otazka = DialogProcesu(a_.pi.dwProcessId);
+    EXPECT_FALSE(otazka) << "the close asked: " << (otazka ? TextSpravy(otazka) : "");
+    EXPECT_EQ(Subor(L"vestrix.adr"), "Ján;Nováková;0905111222;;Účtovníctvo Novák\r\n");
+    EXPECT_TRUE(CakajNa([&] { return IsWindowEnabled(w) != FALSE; }, kCas));
+}
+
+// The same, and the save fails (the new file cannot be made where a folder
+// of its name stands): the error shows, and the close goes with the failed
+// save: the window stays with the edit, asking nothing, also after the next
+// command (a search, cancelled).
+TEST_F(ChybaVModalnomOkne, ACloseDuringAFailedSaveGoesWithItAndTheBookStaysAsItWas) {
+    HWND w = nullptr;
+    HWND a = OtvorKnihu(w);
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(CreateDirectoryW((dir_ + L"vestrix.adr.tmp").c_str(), nullptr));
+    HWND g = Potomok(a, kids::sgAdresar);
+    UpravBunku(g, 2, 1, "Nováková");
+    Klik(a, kids::bbtZapis);
+    PostMessageW(a, WM_CLOSE, 0, 0);
+    HWND chyba = CakajNaSpravu();
+    ASSERT_TRUE(chyba) << "no error of the save";
+    EXPECT_EQ(TextSpravy(chyba).rfind("I/O error", 0), 0u) << TextSpravy(chyba);
+    Odpovedz(chyba, IDOK);
+    auto nic = [&](const char* kedy) {
+        Sleep(1000);
+        HWND d = DialogProcesu(a_.pi.dwProcessId);
+        EXPECT_FALSE(d) << kedy << ": " << (d ? TextSpravy(d) : "");
+        EXPECT_EQ(Okno(kids::kAdresarClass), a) << kedy << ": the book closed";
+        EXPECT_EQ(Bunka(g, 2, 1), "Nováková") << kedy;
+    };
+    nic("after the failed save");
+
+    Klik(a, kids::btHladaj);
+    HWND vstup = CakajNaOkno(kids::kInputBoxClass);
+    ASSERT_TRUE(vstup) << "the search did not ask for its text";
+    PostMessageW(vstup, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(CakajNaZatvorenie(kids::kInputBoxClass));
+    nic("after the next command");
+    EXPECT_EQ(Subor(L"vestrix.adr"), kniha_);
+    RemoveDirectoryW((dir_ + L"vestrix.adr.tmp").c_str());
 }
 
 }  // namespace

@@ -327,11 +327,12 @@ TEST_F(MonitorCapi, ExitDuringACallAnswersTheCallBeforeTheProgramEnds) {
     EXPECT_EQ(Riadky(CitajSubor(dir_ + L"vestrix.hst")).size(), 1u);
 }
 
-// A CAPI call waits in its mail dispatch (the server takes the connection
-// and says nothing) while the user switches the source to the network in
-// the configuration window, and a call's datagram comes in: that call is
-// handled after the first one has ended, and each call's history line, mail
-// and program carry its own data.
+// A CAPI call comes while the configuration window stands open and waits in
+// its mail dispatch (the server takes the connection and says nothing);
+// meanwhile the user switches the source to the network in that window, and
+// a call's datagram comes in: that call is handled after the first one has
+// ended, and each call's history line, mail and program carry its own data.
+// (A window asked for inside the call's wait opens only after the call.)
 TEST_F(MonitorCapi, ACallFromTheNetworkDuringACapiCallIsHandledAfterItWithItsOwnData) {
     TTichySmtp smtp;
     ASSERT_TRUE(smtp.Start());
@@ -346,15 +347,14 @@ TEST_F(MonitorCapi, ACallFromTheNetworkDuringACapiCallIsHandledAfterItWithItsOwn
     ASSERT_TRUE(w);
     ASSERT_TRUE(Pripoj()) << "no control channel: the control did not load the simulator";
     ASSERT_NE(sim_.WaitApp(5000), 0u);
+    HWND k = OtvorKonfiguraciu(w);
+    ASSERT_TRUE(k) << "the configuration window did not open";
     ASSERT_NE(sim_.ConnectInd(16, kVolajuci, kVolany, kBc), 0u);
     ASSERT_TRUE(smtp.CakajNaSpojenie(20000)) << "the call never reached the mail server";
 
     // The network becomes the source, as the user sets it.
-    HWND k = OtvorKonfiguraciu(w);
-    ASSERT_TRUE(k) << "the configuration window did not open during the call";
     SendMessageW(Potomok(k, ids::config::Id(TOvladac::rbNet)), BM_CLICK, 0, 0);
     PostMessageW(Potomok(k, ids::config::bbtZapis), BM_CLICK, 0, 0);
-    ASSERT_TRUE(CakajNa([k] { return !IsWindow(k) || !IsWindowVisible(k); }, 15000)) << "the save did not close it";
     ASSERT_TRUE(CakajNa([w] { return Viditelny(w, Ind(TIndikator::swLAN)); }, 15000)) << "the network is no source";
 
     auto spravy = [this] {
@@ -371,8 +371,10 @@ TEST_F(MonitorCapi, ACallFromTheNetworkDuringACapiCallIsHandledAfterItWithItsOwn
         << "the datagram was not taken";
     Sleep(1000);  // time for a second call to start inside the first
 
-    // The first call's mail fails, and the second one's at once.
+    // The first call's mail fails, and the second one's at once. The
+    // window, whose loop the first call runs in, closes once that call is over.
     smtp.Skonci();
+    ASSERT_TRUE(CakajNa([k] { return !IsWindow(k) || !IsWindowVisible(k); }, 15000)) << "the save did not close it";
     ASSERT_TRUE(CakajNa([&] { return Riadky(CitajSubor(dir_ + L"vestrix.hst")).size() >= 2; }, 20000));
     ASSERT_TRUE(CakajNa([&] { return Zaznamy(CitajSubor(dir_ + L"recorder.log")).size() >= 2; }, 20000))
         << CitajSubor(dir_ + L"recorder.log");

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/win32/text.h"
+#include "contacts/win32/kontakty_ids.h"
 #include "monitor/core/callroutine.h"
 #include "monitor/win32/ids.h"
 #include "tests/bench/common/volania.h"
@@ -702,6 +704,54 @@ TEST_F(MonitorLan, ExitDuringAMailDispatchEndsTheProgramAfterTheCall) {
     };
     EXPECT_EQ(koniec, ocakavany);
     EXPECT_EQ(Obsah(L"vestrix.hst"), "07.03.2024  14:05:09;0905123456;;;021\r\n");
+}
+
+// ------------------------------------------------------------ a window asked for inside a call
+
+// The address book asked for from the tray menu, or from the main window's
+// button, while a call waits for a mail server that takes the connection
+// and says nothing: the book opens once that call is over, not inside it;
+// and a call sent while the book stands open is recorded in vestrix.hst and
+// in the grid at once, while the book is still open.
+TEST_F(MonitorLan, TheBookAskedForWhileACallWaitsOpensAfterItAndCallsGoOnWhileItIsOpen) {
+    struct {
+        const char* popis;
+        std::function<void(HWND)> otvor;
+    } pripady[] = {
+        {"the tray menu's entry", [](HWND w) { Prikaz(w, ids::pumAdresar); }},
+        {"the main window's button", [](HWND w) { PostMessageW(Potomok(w, ids::kImAdresar), BM_CLICK, 0, 0); }},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.popis);
+        TTichySmtp smtp;
+        DeleteFileW((dir_ + L"vestrix.hst").c_str());
+        HWND w = ZacniSDrzanymVolanim(smtp, "acceptname=-1\r\n", "0900000001;021;09.03.2024;10:00:00;Prvý;Hovor");
+        ASSERT_TRUE(w);
+        auto kniha = [] {
+            HWND a = FindWindowW(kids::kAdresarClass, nullptr);
+            return a && IsWindowVisible(a) ? a : nullptr;
+        };
+        p.otvor(w);
+        Sleep(1500);
+        EXPECT_FALSE(kniha()) << "the book opened inside the call's wait";
+
+        smtp.Skonci();  // the held dispatch fails, and every later one at once
+        HWND a = nullptr;
+        ASSERT_TRUE(CakajNa([&] { return (a = kniha()) != nullptr; }, 15000)) << "the book never opened";
+        const std::string prvy = "09.03.2024  10:00:00;0900000001;Prvý;Hovor;021\r\n";
+        EXPECT_EQ(Obsah(L"vestrix.hst"), prvy) << "the book opened before the call was recorded";
+
+        ASSERT_TRUE(PosliDatagram(port_, "0900000002;022;09.03.2024;10:01:00;Druhý;Hovor"));
+        EXPECT_TRUE(CakajNa([&] { return Bunka(w, 1, 0) == "0900000002"; }, 10000))
+            << "no grid row for the call sent while the book is open";
+        EXPECT_TRUE(CakajNaHistoriu(2, 10000)) << "no history line for the call sent while the book is open";
+        EXPECT_EQ(Obsah(L"vestrix.hst"), prvy + "09.03.2024  10:01:00;0900000002;Druhý;Hovor;022\r\n");
+        EXPECT_EQ(kniha(), a) << "the book did not stand open meanwhile";
+
+        PostMessageW(Potomok(a, kids::bbtZrus), BM_CLICK, 0, 0);
+        EXPECT_TRUE(CakajNa([&] { return kniha() == nullptr; }, 10000));
+        Zastav();
+    }
 }
 
 // ------------------------------------------------------------ a start that reports an error

@@ -8,6 +8,7 @@
 // stdin it goes on at once. Everything it starts ends with it: the monitor
 // through its tray menu's exit command.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
 #include <ole2.h>
 #include <olectl.h>
@@ -27,6 +28,7 @@
 #include "tests/wine/contacts_windows/kontakty_fixture.h"
 #include "tests/wine/inspector/meranie.h"
 #include "tests/wine/inspector/slovenske_data.h"
+#include "tests/wine/monitor/silent_smtp.h"
 
 namespace vx {
 namespace {
@@ -317,6 +319,40 @@ TEST_F(Snimky, WindowsOfTheMonitorWithCallsFromTheNetwork) {
         Snimka("14-about", o);
         Zavri(o, ids::about::OKButton, ids::kAboutClass);
     }
+}
+
+// The address book asked for from the main window while a call waits for a
+// mail server that says nothing: the main window with that call while the
+// book waits for it, the book once the call is over, and the main window
+// below the open book with a call that came meanwhile.
+TEST_F(Snimky, AddressBookAskedForWhileACallWaitsForTheMail) {
+    Zapis(L"vestrix.adr", kKniha);
+    Zapis(L"vestrix.hst", kHistoria);
+    TTichySmtp smtp;
+    ASSERT_TRUE(smtp.Start());
+    port_ = VolnyPort();
+    Ini("isCAPI=0\r\nisCOM=0\r\nisnet=-1\r\nUDPserverport=" + std::to_string(port_) +
+        "\r\ncid=0\r\nring=0\r\nacceptname=-1\r\nnotify=-1\r\nSMTPaddress=127.0.0.1\r\nSMTPport=" +
+        std::to_string(smtp.Port()) + "\r\nemail1=prvy@example.com\r\n");
+    HWND w = StartVisible();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(
+        PosliDatagram(port_, "0907000111;0212345678;30.11.2026;11:00:00;Ďurica Ďurčo;Ťažobná spoločnosť Ľubietová"));
+    ASSERT_TRUE(smtp.CakajNaSpojenie(kCas)) << "the call did not reach the mail server";
+    Klik(w, ids::kImAdresar);
+    Sleep(1000);
+    Snimka("15-main-call-waits-for-the-mail", w);
+    smtp.Skonci();
+    HWND a = CakajNaOkno(kids::kAdresarClass);
+    ASSERT_TRUE(a) << "no address book after the call";
+    CakajNa([&] { return Text(a, kids::StatusBar1 + 1).size() > 0; }, kCas);
+    Snimka("16-address-book-after-the-call", a);
+    Volaj(w, kVolania[0]);
+    // Side by side, so that the book leaves the main window in view.
+    SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(a, nullptr, 420, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Snimka("17-main-below-the-book-with-a-new-call", w);
+    Zavri(a, kids::bbtZrus, kids::kAdresarClass);
 }
 
 TEST_F(Snimky, DiallingWindowWithTheSerialSource) {
