@@ -77,7 +77,8 @@ bool RiadokNaVolanie(const std::string& riadok, TVolanieZAdaptera& z) {
 }
 
 bool CeleCislo(const std::string& s, int64_t& out) {
-    if (s.empty() || s.size() > 19) return false;
+    // No history comes near 19 digits; more could overflow.
+    if (s.empty() || s.size() > 18) return false;
     size_t i = s[0] == '-' ? 1 : 0;
     if (i == s.size()) return false;
     int64_t v = 0;
@@ -113,13 +114,17 @@ void TUlozenaDavka::Nacitaj() {
     if (nacitane_) return;
     nacitane_ = true;
     const std::string dav = Cesta();
-    // A write that was cut short leaves its new file beside a whole one.
+    // A write cut short leaves its new file beside a whole one; a lone one
+    // is from a first write, cut short before any entry left the adapter.
     if (fs_.Exists(dav + ".tmp")) fs_.Remove(dav + ".tmp");
     if (!fs_.Exists(dav)) return;
     const int64_t dlzka = fs_.Size(dav);
     std::string text;
     if (dlzka < 0 || (dlzka <= kNajviac && !fs_.ReadAll(dav, text))) {
+        // What it holds may be the only record of calls already gone from
+        // the adapter: it stays as it is for a later start.
         if (log_) log_("Súbor " + std::string(kSuborDavky) + " sa nedá prečítať");
+        nedotknutelny_ = true;
         return;
     }
     // A foreign file gives nothing; in ours, a line that cannot be read
@@ -145,15 +150,30 @@ void TUlozenaDavka::Nacitaj() {
     const bool chybny = cudzi || zlyRiadok;
     zapisane_ = text;
     if (chybny) {
-        // Kept aside as it is, for whoever wants to look; what could be read
-        // of it is written anew.
+        // Kept aside as it is, for whoever wants to look, before what could
+        // be read of it is written anew: until then the file itself stays,
+        // so an end in between loses none of its calls. One too large to be
+        // read holds none.
         const std::string bokom = dav + ".bad";
-        if (fs_.Exists(bokom)) fs_.Remove(bokom);
-        const bool odlozeny = fs_.Rename(dav, bokom);
+        bool odlozeny;
+        if (dlzka > kNajviac) {
+            if (fs_.Exists(bokom)) fs_.Remove(bokom);
+            odlozeny = fs_.Rename(dav, bokom);
+            if (odlozeny) zapisane_.clear();
+        } else {
+            odlozeny = WriteWhole(fs_, bokom + ".tmp", bokom, text);
+        }
         if (log_)
             log_("Poškodený súbor " + std::string(kSuborDavky) +
                  (odlozeny ? " odložený ako " + std::string(kSuborDavky) + ".bad" : " sa nedá odložiť"));
-        if (odlozeny) zapisane_.clear();
+        if (!odlozeny) {
+            // Rewritten, it would lose what could not be read; its calls
+            // wait for a start that can keep it aside, and are not recorded
+            // now so that they are not recorded twice.
+            nedotknutelny_ = true;
+            polozky_.clear();
+            return;
+        }
     }
 
     // The end came between a call's history line and this file's update:
@@ -184,6 +204,9 @@ void TUlozenaDavka::Nacitaj() {
 
 bool TUlozenaDavka::Zapis() {
     const std::string dav = Cesta();
+    // Calls that come meanwhile go on unprotected; a batch with none costs
+    // no line.
+    if (nedotknutelny_) return polozky_.empty() || NezapisaneHlas(0);
     if (polozky_.empty()) {
         if (zapisane_.empty()) return true;
         if (fs_.Remove(dav) || !fs_.Exists(dav)) {
@@ -198,15 +221,16 @@ bool TUlozenaDavka::Zapis() {
                 (z.Posledny ? "1" : "0") + kCrLf;
     if (text == zapisane_) return true;
     int kod = 0;
-    if (!WriteWhole(fs_, dav + ".tmp", dav, text, &kod)) {
-        if (!chybaHlasena_ && log_)
-            log_("Nepodarilo sa zapísať do " + std::string(kSuborDavky) +
-                 (kod > 0 ? " (chyba " + IntToStr(kod) + ")" : ""));
-        chybaHlasena_ = true;
-        return false;
-    }
+    if (!WriteWhole(fs_, dav + ".tmp", dav, text, &kod)) return NezapisaneHlas(kod);
     zapisane_ = text;
     return true;
+}
+
+bool TUlozenaDavka::NezapisaneHlas(int kod) {
+    if (!chybaHlasena_ && log_)
+        log_("Nepodarilo sa zapísať do " + std::string(kSuborDavky) + (kod > 0 ? " (chyba " + IntToStr(kod) + ")" : ""));
+    chybaHlasena_ = true;
+    return false;
 }
 
 void TUlozenaDavka::ZacniDavku() {

@@ -66,6 +66,7 @@ public:
 
 private:
     bool Zapis();
+    bool NezapisaneHlas(int kod);
     void Odober(size_t i);
 
     IFileSystem& fs_;
@@ -76,6 +77,7 @@ private:
     uint64_t dalsieId_ = 1;
     uint64_t zaciatokDavky_ = 1;  // the ids of the batch being taken begin here
     bool chybaHlasena_ = false;   // this batch's failed write is in the log
+    bool nedotknutelny_ = false;  // the file could not be read or kept aside: it stays as it is
     std::string zapisane_;        // what the file holds now ("" when it is absent)
 };
 

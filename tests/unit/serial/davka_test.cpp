@@ -81,7 +81,12 @@ Adapter STromiVolaniami(const std::string& model) {
 struct HlasenyDisk : fake::PassThroughFs {
     explicit HlasenyDisk(IFileSystem& in) : PassThroughFs(in) {}
     std::function<void(const std::string&)> krok;
-    bool plny = false;  // no new file can be written
+    bool plny = false;         // no new file can be written
+    bool necitatelny = false;  // vestrix.dav cannot be read (held by another program)
+    bool ReadAll(const std::string& p, std::string& out) override {
+        if (necitatelny && Meno(p) == kSuborDavky) return false;
+        return in_.ReadAll(p, out);
+    }
     static std::string Meno(const std::string& p) { return p.substr(p.find_last_of("/\\") + 1); }
     void Hlas(const std::string& s) {
         if (krok) krok(s);
@@ -146,9 +151,13 @@ struct Beh : fake::VirtualTime {
     std::vector<std::string> kroky;
     std::function<void()> poKroku;
 
-    Beh(const Adapter& a, const Subory& subory, const DateTime& start) : adapter(a) {
+    // priprav runs once the files are in place, before the start's own
+    // steps, which already read them.
+    Beh(const Adapter& a, const Subory& subory, const DateTime& start, const std::function<void(Beh&)>& priprav = {})
+        : adapter(a) {
         clock.now = start;
         for (const auto& [meno, obsah] : subory) std::ofstream(dir / meno, std::ios::binary) << obsah;
+        if (priprav) priprav(*this);
         P.CestaProgramu = dir.Dir();
         P.Config.COMdevice = a.model;
         P.Config.COMinterval = 2000;
@@ -201,6 +210,7 @@ struct Beh : fake::VirtualTime {
     Subory Obsah() const {
         Subory s;
         for (const auto& e : std::filesystem::directory_iterator(dir.Dir())) {
+            if (!e.is_regular_file()) continue;
             std::ifstream f(e.path(), std::ios::binary);
             s[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(f), {});
         }
@@ -337,6 +347,7 @@ TEST(KeptBatch, ABrokenOrForeignFileCostsOnlyItself) {
         {"foreign text", "Toto je iný súbor;;;;\r\n12.06.2024;10:01:00;Port 1;0905111111;1\r\n", {}},
         {"binary", std::string("\0\xff\x01VESTRIX\r\n\0\0", 14), {}},
         {"no size of the history", "VESTRIX-DAVKA 1\r\n" + dobry, {}},
+        {"a size no history has", "VESTRIX-DAVKA 1\r\nvestrix.hst=9999999999999999999\r\n" + dobry, {}},
         {"a line of four fields", hlavicka + "12.06.2024;10:00:00;Port 2;1\r\n" + dobry,
          {"12.06.2024  10:01:00;0905111111;;;Port 1"}},
         {"a bad escape", hlavicka + "12.06.2024;10:00:00;Port 2;09%Z1;0\r\n" + dobry,
@@ -360,6 +371,75 @@ TEST(KeptBatch, ABrokenOrForeignFileCostsOnlyItself) {
         // Polling goes on.
         b.Run(2100);
         EXPECT_EQ(b.Count("ATE0&K3&U0\r\n"), 1) << p.co;
+    }
+}
+
+// A damaged file is kept aside before what could be read of it is written
+// anew: a kill at any step of that costs none of its readable calls, and
+// each is recorded once.
+TEST(KeptBatch, AKillWhileADamagedFileIsKeptAsideLosesNoReadableCall) {
+    const std::string obsah =
+        "VESTRIX-DAVKA 1\r\nvestrix.hst=0\r\n12.06.2024;10:00:00;Port 2;1\r\n12.06.2024;10:01:00;Port 1;0905111111;1\r\n";
+    const Subory pred = {{kSuborDavky, obsah}, {kSuborHistorie, std::string(kStaryRiadok) + "\r\n"}};
+    const std::vector<std::string> chcem = {kStaryRiadok, "12.06.2024  10:01:00;0905111111;;;Port 1"};
+    Beh cely(Adapter{"TODOS", {}}, pred, kStart);
+    cely.Run(kDavka);
+    ASSERT_EQ(cely.Historia(), chcem);
+    for (size_t smrt = 0; smrt < cely.kroky.size(); ++smrt) {
+        const std::string kde = "killed after step " + std::to_string(smrt + 1) + " (" + cely.kroky[smrt] + ")";
+        Subory disk;
+        {
+            Beh prvy(Adapter{"TODOS", {}}, pred, kStart, [&](Beh& b) {
+                b.poKroku = [&] {
+                    if (disk.empty() && b.kroky.size() == smrt + 1) disk = b.Obsah();
+                };
+            });
+            prvy.Run(kDavka);
+            ASSERT_FALSE(disk.empty()) << kde;
+        }
+        Beh druhy(Adapter{"TODOS", {}}, disk, kStart);
+        druhy.Run(kDavka);
+        EXPECT_EQ(druhy.Historia(), chcem) << kde;
+        const Subory s = druhy.Obsah();
+        EXPECT_EQ(s.count(kSuborDavky), 0u) << kde;
+        EXPECT_EQ(s.count(std::string(kSuborDavky) + ".bad") ? s.at(std::string(kSuborDavky) + ".bad") : "", obsah)
+            << kde;
+    }
+}
+
+// A file that cannot be read, or a damaged one that cannot be kept aside,
+// may be the only record of calls gone from the adapter: it stays byte for
+// byte, and the calls of the run go on as they would without the file.
+TEST(KeptBatch, AFileThatCannotBeReadOrKeptAsideStaysAsItWas) {
+    const std::string hlavicka = "VESTRIX-DAVKA 1\r\nvestrix.hst=0\r\n";
+    const std::string dobry = "12.06.2024;10:01:00;Port 1;0905111111;1\r\n";
+    struct Pripad {
+        const char* co;
+        std::string obsah;
+        bool necitatelny;
+        const char* hlasenie;
+    } pripady[] = {
+        {"unreadable", hlavicka + dobry, true, "Súbor vestrix.dav sa nedá prečítať"},
+        {"damaged, with no room aside", hlavicka + "12.06.2024;10:00:00;Port 2;1\r\n" + dobry, false,
+         "Poškodený súbor vestrix.dav sa nedá odložiť"},
+    };
+    for (const Pripad& p : pripady) {
+        Beh b(STromiVolaniami("TODOS"), {{kSuborDavky, p.obsah}}, kStart, [&](Beh& b) {
+            // Where the damaged file would go stands a folder that is not empty.
+            std::filesystem::create_directories(std::filesystem::path(b.dir / (std::string(kSuborDavky) + ".bad")) / "x");
+            b.fs.necitatelny = p.necitatelny;
+        });
+        b.Run(kDavka);
+        EXPECT_EQ(b.Obsah()[kSuborDavky], p.obsah) << p.co;
+        EXPECT_EQ(VolaniaAdaptera(b.Historia()),
+                  (std::vector<std::string>{"12.06.2024  10:01:00;0905111111;;;Port 1",
+                                            "12.06.2024  10:03:00;0905222222;;;Port 2",
+                                            "12.06.2024  10:05:00;0905333333;;;Port 1"}))
+            << p.co;
+        EXPECT_TRUE(b.adapter.log.empty()) << p.co;
+        EXPECT_NE(std::find(b.log.begin(), b.log.end(), p.hlasenie), b.log.end()) << p.co;
+        auto chyba = [](const std::string& l) { return l.rfind("Nepodarilo sa zapísať do vestrix.dav", 0) == 0; };
+        EXPECT_EQ(std::count_if(b.log.begin(), b.log.end(), chyba), 1) << p.co;
     }
 }
 
