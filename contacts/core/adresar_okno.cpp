@@ -366,7 +366,9 @@ void TAdresarOkno::Zapis() {
 bool TAdresarOkno::bbtZapisClick() {
     if (busy_) return false;
     Zapis();
-    return true;
+    // What was typed while the save let messages through is not in the
+    // file: the close that follows asks for it, as Zavrieť does.
+    return !stav_.AdresarZmeneny || bbtZrusClick();
 }
 
 bool TAdresarOkno::bbtZrusClick() {

@@ -594,10 +594,12 @@ TEST_F(Adresar, ACloseAskedForDuringTheSaveAsksOnlyForWhatIsUnsavedAndGoesWithAF
         bool otazka;      // the close asks whether to save (OK is the answer)
         bool zatvorene;
         const char* subor;  // how vestrix.adr begins in the end
+        bool zatvoreniePocas = true;  // a close is asked for during the save
     } pripady[] = {
         {"the save goes through", false, false, false, true, "K1;Nové;"},
         {"the save goes through, an edit made meanwhile", false, true, true, true, "Neuložené;Nové;"},
         {"the save fails", true, false, false, false, "K1;P0;"},
+        {"Zapísať's own close, an edit made meanwhile", false, true, true, true, "Neuložené;Nové;", false},
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(p.popis);
@@ -607,31 +609,32 @@ TEST_F(Adresar, ACloseAskedForDuringTheSaveAsksOnlyForWhatIsUnsavedAndGoesWithAF
         okno = std::make_unique<TAdresarOkno>(vadny, pump, dir.Dir(), Text, stav, view);
         okno->FormCreate();
         okno->BunkaUpravena(2, 1, "Nové");
-        bool zatvorene = false;
+        bool zatvorene = false, zatvoreneZapisom = false;
         int priechody = 0;
         pump.onProcess = [&] {
             if (++priechody == 100 && p.upravaPocas) okno->BunkaUpravena(1, 1, "Neuložené");
-            if (priechody != 100) return;
+            if (priechody != 100 || !p.zatvoreniePocas) return;
             MimoCakania([&] { zatvorene = okno->bbtZrusClick(); }, okno.get(), &zatvorenie);
         };
         if (p.zlyha) vadny.failAt = vadny.ops + 1;
-        auto zapisat = [&] { zatvorene = okno->bbtZapisClick(); };
+        auto zapisat = [&] { zatvoreneZapisom = okno->bbtZapisClick(); };
         if (p.zlyha)
             EXPECT_THROW(MimoCakania(zapisat, okno.get(), &zapis), EInOutError);
         else
             MimoCakania(zapisat, okno.get(), &zapis);
         pump.onProcess = nullptr;
-        EXPECT_EQ(priechody, 150);
-        zatvorene = false;
+        // A save lets messages through 150 times; the edit made meanwhile
+        // is saved at once by OK to the question.
+        EXPECT_EQ(priechody, p.otazka ? 300 : 150);
         slucka.Bez();  // the window's loop
         EXPECT_EQ(view.questions.size(), p.otazka ? 1u : 0u);
-        EXPECT_EQ(zatvorene, p.zatvorene);
+        EXPECT_EQ(p.zatvoreniePocas ? zatvorene : zatvoreneZapisom, p.zatvorene);
         // A search later on leaves the window as it is.
         view.inputAnswer = "P149";
         MimoCakania([&] { okno->btHladajClick(); }, okno.get(), &hladanie);
         slucka.Bez();
         EXPECT_EQ(view.questions.size(), p.otazka ? 1u : 0u);
-        EXPECT_EQ(zatvorene, p.zatvorene);
+        EXPECT_EQ(p.zatvoreniePocas ? zatvorene : zatvoreneZapisom, p.zatvorene);
         EXPECT_EQ(Bunka(2, 1), "Nové");
         EXPECT_EQ(Subor().rfind(p.subor, 0), 0u) << Subor().substr(0, 40);
     }
