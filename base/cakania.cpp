@@ -36,7 +36,7 @@ bool g_koniec = false;
 
 // Shared with the other threads.
 std::mutex g_zamok;
-std::function<void()> g_oznam;
+std::function<bool()> g_oznam;
 bool g_maVlakno = false;
 std::thread::id g_vlakno;
 std::vector<std::function<void()>> g_zInychVlakien;
@@ -45,15 +45,14 @@ std::atomic<bool> g_oznamene{false};
 
 void Oznam() {
     if (g_oznamene.exchange(true)) return;
-    std::function<void()> oznam;
+    std::function<bool()> oznam;
     {
         std::lock_guard<std::mutex> z(g_zamok);
         oznam = g_oznam;
     }
-    if (oznam)
-        oznam();
-    else
-        g_oznamene = false;
+    // A notice that did not go (a full queue) is not on its way: the next
+    // occasion sends one, or nothing kept would ever run again.
+    if (!oznam || !oznam()) g_oznamene = false;
 }
 
 // Frames count on the user-interface thread only (before a loop takes
@@ -141,7 +140,7 @@ void UkonciOdlozene() {
     g_fronta.clear();
 }
 
-void NastavOznamovanie(std::function<void()> oznam) {
+void NastavOznamovanie(std::function<bool()> oznam) {
     std::lock_guard<std::mutex> z(g_zamok);
     g_oznam = std::move(oznam);
     g_maVlakno = true;

@@ -77,9 +77,10 @@ void ZahodOdlozene(const void* vlastnik);
 void UkonciOdlozene();
 
 // The loop's side. `oznam` has the thread's loop call VykonajOdlozene soon
-// (on Win32 a message posted to a hidden window); any thread may call it.
-// Called on the user-interface thread, which it names as such.
-void NastavOznamovanie(std::function<void()> oznam);
+// (on Win32 a message posted to a hidden window), false when the notice
+// could not be sent; any thread may call it. Called on the user-interface
+// thread, which it names as such.
+void NastavOznamovanie(std::function<bool()> oznam);
 // Called by the loop when that notice arrives: runs what other threads
 // handed over, then the first kept command if no wait is open above the
 // innermost modal frame (a wait that is open notices again as it returns).

@@ -79,7 +79,11 @@ void FakeTimer::SetEnabled(bool on) {
 
 FakeSlucka::FakeSlucka() {
     VynulujCakania();
-    NastavOznamovanie([this] { ++oznamy_; });
+    NastavOznamovanie([this] {
+        if (stratiOznam_.exchange(false)) return false;
+        ++oznamy_;
+        return true;
+    });
 }
 
 FakeSlucka::~FakeSlucka() { VynulujCakania(); }

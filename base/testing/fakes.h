@@ -96,9 +96,12 @@ public:
     // before and after (what the user does in it goes in `vnutri`).
     void Modalne(const void* okno, const std::function<void()>& vnutri);
     int Oznamy() const { return oznamy_; }
+    // The next notice cannot be sent (the real loop's queue is full).
+    void StratDalsiOznam() { stratiOznam_ = true; }
 
 private:
     std::atomic<int> oznamy_{0};
+    std::atomic<bool> stratiOznam_{false};
 };
 
 // A clock, its timers and a message pump on one virtual time line: what a

@@ -148,7 +148,7 @@ void PripojOdlozene() {
     okno = CreateWindowExW(0, kTriedaOznamov, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, modul, nullptr);
     if (!okno) return;
     HWND w = okno;
-    NastavOznamovanie([w] { PostMessageW(w, kOznam, 0, 0); });
+    NastavOznamovanie([w] { return PostMessageW(w, kOznam, 0, 0) != FALSE; });
 }
 
 }  // namespace vx

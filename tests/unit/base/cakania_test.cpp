@@ -103,6 +103,24 @@ TEST_F(Cakania, ACommandInsideAWaitRunsFromTheLoopOnceTheWaitHasReturned) {
 
 // Outside every wait, and inside a modal window's own loop, a command runs
 // at once.
+// A notice the loop never got is sent again at the next occasion: what was
+// kept then runs, also what is kept later.
+TEST_F(Cakania, ANoticeThatCouldNotBeSentIsSentAgain) {
+    slucka.StratDalsiOznam();
+    {
+        const TCakanie cakanie;
+        MimoCakania(Prikaz("first"));
+    }
+    slucka.Bez();
+    EXPECT_TRUE(stopa.empty());
+    {
+        const TCakanie cakanie;
+        MimoCakania(Prikaz("second"));
+    }
+    slucka.Bez();
+    EXPECT_EQ(stopa, (std::vector<std::string>{"first", "second"}));
+}
+
 TEST_F(Cakania, OutsideAWaitTheCommandRunsAtOnce) {
     MimoCakania(Prikaz("from the main loop"));
     slucka.Modalne(&stopa, [&] { MimoCakania(Prikaz("from a modal window")); });
