@@ -153,6 +153,10 @@ bool TMailNotifikacia::Odosli(const std::string& Text) {
         std::string text = f.Text;
         unsigned vybavene = f.Vybavene;
         vysledok = Posli(text, vybavene);
+        // A call handled while it was sent may have been given its slot
+        // (a full queue gives the last one to the newest mail): that mail
+        // stays as it came. One of the same text has just gone out.
+        if (f.Text != text) continue;
         if (spojenieStratene_ || odlozene_) {
             f.Vybavene = vybavene;
             ZapocitajPokus(f);

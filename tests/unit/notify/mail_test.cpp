@@ -147,6 +147,49 @@ TEST_F(MailTest, AMailPushedOutOfTheFullQueueIsLoggedAsDropped) {
     EXPECT_EQ(Obsadene(), 0);
 }
 
+// A call handled while a retry sends the queue's last mail, with every
+// other slot held: the full queue gives the call's mail that slot. The mail
+// sent meanwhile leaves nothing behind it, and the call's mail waits there
+// for the next retry, as it came.
+TEST_F(MailTest, AMailGivenTheSlotOfTheMailBeingSentStaysQueued) {
+    for (bool prijaty : {true, false}) {
+        SCOPED_TRACE(prijaty ? "the mail being sent is taken" : "the mail being sent is put off");
+        Znova();
+        P.Config.repeatafter = 30000;
+        P.Config.maxtries = 10;
+        P.Config.email2 = "b@example.com";
+        smtp.refuse = true;
+        for (int i = 1; i <= 20; ++i) m->OdosliNotifikaciu("M" + std::to_string(i));
+        ASSERT_EQ(Obsadene(), 20);
+        smtp.refuse = false;
+        // At the retry M1 to M19 are put off for b@, and so is M20 if it is
+        // not taken.
+        smtp.greylistRcpt["b@example.com"] = prijaty ? 19 : 20;
+        const size_t pred = smtp.commands.size();
+        std::function<void()> straz = [&] {
+            int transakcie = 0;
+            for (size_t i = pred; i < smtp.commands.size(); ++i)
+                transakcie += smtp.commands[i].rfind("MAIL FROM", 0) == 0;
+            // One transaction per address: the 39th is M20's first.
+            if (transakcie == 39)
+                m->OdosliNotifikaciu("INNER");
+            else
+                smtp.onReceive = straz;
+        };
+        smtp.onReceive = straz;
+        timers.Advance(30000);
+        ASSERT_TRUE(Logged("Zaradenie mailu INNER po neúspešnom odoslaní do fronty"));
+        EXPECT_EQ(P.Fronta[19].Text, "INNER");
+        EXPECT_EQ(P.Fronta[19].Vybavene, 0u);
+        smtp.onReceive = nullptr;
+        timers.Advance(30000);
+        // INNER reaches both addresses; M20 got to a@ once.
+        EXPECT_EQ(Poslane("INNER"), 2);
+        EXPECT_EQ(Poslane("M20"), prijaty ? 2 : 1);
+        EXPECT_EQ(Obsadene(), 0);
+    }
+}
+
 // The server is back, the queue full, and the new mail is put off for one
 // address: the pass over the queue sends the queued mails first, so the new
 // one finds room and pushes none out.
