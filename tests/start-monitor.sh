@@ -45,6 +45,9 @@ if ! flock -n 9; then
   [ -z "$private" ] || echo "That is a private Xvfb: look at it with  import -display $display -window root shot.png"
   exit 0
 fi
+# What a run that was killed left there names no monitor that runs.
+: >"$lock"
+rm -f "$lock.ask"
 
 if [ "$arch" != win32 ]; then
   echo "This machine cannot run 32-bit Windows programs: starting the x86_64 build (build/win64)."
@@ -106,7 +109,8 @@ run() {
   # A GUI program under Wine takes no notice of Ctrl+C: waited for in the
   # background, it leaves this shell free to take the signal.
   wine ./Vestrix.exe >>"$out" 2>&1 &
-  wait $!
+  # A Ctrl+C that came before the wait began has already been taken.
+  [ -n "$stop" ] || wait $!
   if [ -n "$stop" ]; then
     # Ended as from its tray menu, it writes its closing lines; what still
     # runs after a few seconds ends with the session.

@@ -170,32 +170,41 @@ sed -n 1p "$tmp/last" | grep -qE '^[0-9.]{10} [0-9:]{8}  Ukončenie programu Ves
 for _ in $(seq 50); do [ -z "$(left)" ] && break; sleep 0.1; done
 [ -z "$(left)" ] || fail "processes left after Ctrl+C: $(left | tr '\n' ' ')"
 
-# --- A program directory with a prefix table of the user's own.
+# --- A program directory with a prefix table of the user's own, after a run
+# that was killed left its lock's lines and pipe behind. A run started while
+# this one builds names no monitor of that killed run.
 port=$(free_port)
 mkdir -p "$tmp/own"
 ini "$tmp/own" "$port"
 printf '004219;Moja sie\x9d\r\n' >"$tmp/own/vestrix.pfx"
 cp "$tmp/own/vestrix.pfx" "$tmp/own.pfx"
-start own "$tmp/own" VX_NO_BUILD=1
+printf ':77\n%s\n1\n' "$tmp/killed" >"$tmp/prefix.monitor"
+mkfifo "$tmp/prefix.monitor.ask"
+start own "$tmp/own"
 own=$started
+for _ in $(seq 100); do flock -n "$tmp/prefix.monitor" true || break; sleep 0.05; done
+start during "$tmp/own" VX_NO_BUILD=1
+finish "$started" "its start" || fail "the run during the build failed"
+grep -qF "$tmp/killed" "$tmp/during.out" && fail "a run during the build named the killed run's monitor: $(cat "$tmp/during.out")"
 up "$tmp/own" "$own"
 cmp -s "$tmp/own.pfx" "$tmp/own/vestrix.pfx" || fail "the user's own vestrix.pfx was changed"
 ctrl_c "$own"
 
 # --- Only the script's own lines on each terminal.
-for out in first second own; do
+for out in first second own during; do
   while IFS= read -r line; do
     case "$line" in
       "Starting the 32-bit product (build/win) natively." | \
       "This machine cannot execute 32-bit programs: starting the 32-bit product (build/win) under qemu user-mode emulation." | \
       "This machine cannot run 32-bit Windows programs: starting the x86_64 build (build/win64)." | \
-      "Building; the build's lines go to $tmp/prog/build.log." | \
+      "Building; the build's lines go to $tmp/"*"/build.log." | \
+      "Another tests/start-monitor.sh is starting or ending Vestrix in this Wine prefix ($tmp/prefix): nothing else is started." | \
       "Program directory: $tmp/"* | \
       "The prefix table that comes with the monitor is now its vestrix.pfx there." | \
       "Vestrix runs on display "*"; end it from its tray menu (Wine System Tray) or with Ctrl+C." | \
       "What Wine prints goes to $tmp/"*"/wine.log." | \
       "That is a private Xvfb: look at it with  import -display "*" -window root shot.png" | \
-      "Vestrix already runs in this Wine prefix ($tmp/prefix), from $tmp/prog on display "*"; nothing else is started.") ;;
+      "Vestrix already runs in this Wine prefix ($tmp/prefix), from $tmp/"*" on display "*"; nothing else is started.") ;;
       *) fail "a line on the terminal of the $out run that is not the script's: $line" ;;
     esac
   done <"$tmp/$out.out"
