@@ -146,10 +146,8 @@ void TKontaktyOkna::ZobrazImport(IAdresarMriezka& grid) {
 
 void TKontaktyOkna::pridatClick(const std::function<std::string(int, int)>& StringGrid1) {
     if (!m_.PopupStlpec || !m_.PopupRiadok) return;
-    const bool zHistorie = m_.HistoriaOtvorena && *m_.HistoriaOtvorena && historia_;
-    TBunkaFn bunka = zHistorie ? TBunkaFn([this](int c, int r) { return BunkaHistorie(c, r); }) : StringGrid1;
     std::string cislo;
-    if (!CisloNaPridanieZMriezky(*m_.PopupStlpec, *m_.PopupRiadok, bunka, cislo)) return;
+    if (!CisloNaPridanieZMriezky(*m_.PopupStlpec, *m_.PopupRiadok, StringGrid1, cislo)) return;
     OtvorPridanie(cislo);
 }
 

@@ -82,9 +82,9 @@ public:
     // imPridaj: the add-number window with a number. A contact it adds
     // while an address-book window is open gets its row in that window too.
     void OtvorPridanie(const std::string& cislo);
-    // pridat of PUMcisla: the calling number of the row under the mouse, of
-    // the history grid while the history window is open, else of the main
-    // window's grid.
+    // pridat of PUMcisla: the calling number of the row the menu was opened
+    // over, as `StringGrid1` gives that row's cells (the history grid's while
+    // the history window is open, else the main window's).
     void pridatClick(const std::function<std::string(int col, int row)>& StringGrid1);
     // A cell of the open history window's grid ("" without one).
     std::string BunkaHistorie(int col, int row) const;

@@ -489,22 +489,31 @@ void TVestrixForm::StringGrid1MouseUp(int, int x, int y) {
     } else {
         PopupStlpec = PopupRiadok = -1;
     }
+    OtvorPUMcisla(hwnd_);
+}
+
+void TVestrixForm::OtvorPUMcisla(HWND owner) {
+    // The row under the mouse: of the history grid while the history window
+    // is open, else of the main grid.
+    PopupBunky.clear();
+    for (int col = 0; PopupRiadok >= 0 && col < TMriezka::kStlpce; ++col)
+        PopupBunky.push_back(app_.P.HistoriaOtvorena && kontakty_ ? kontakty_->BunkaHistorie(col, PopupRiadok)
+                                                                  : app_.Mriezka.Cell(col, PopupRiadok));
     POINT p;
     GetCursorPos(&p);
-    PUMcisla.Popup(hwnd_, p.x, p.y);
+    PUMcisla.Popup(owner, p.x, p.y);
+}
+
+std::string TVestrixForm::BunkaPopup(int col) const {
+    return col >= 0 && static_cast<size_t>(col) < PopupBunky.size() ? PopupBunky[static_cast<size_t>(col)]
+                                                                     : std::string();
 }
 
 void TVestrixForm::ZavolatClick() {
     TSerialSource* serial = app_.Serial();
     if (PopupStlpec < 0 || PopupRiadok < 0 || !serial) return;
-    // The number and name of the row under the mouse: of the history grid
-    // while the history window is open, else of the main grid.
-    auto bunka = [this](int col) {
-        if (app_.P.HistoriaOtvorena && kontakty_) return kontakty_->BunkaHistorie(col, PopupRiadok);
-        return app_.Mriezka.Cell(col, PopupRiadok);
-    };
-    const std::string cislo = bunka(1);
-    const std::string popis = cislo + "  " + bunka(2);
+    const std::string cislo = BunkaPopup(1);
+    const std::string popis = cislo + "  " + BunkaPopup(2);
     if (cislo.empty() || cislo == "anonymous") return;
     Vytoc(cislo, popis);
 }

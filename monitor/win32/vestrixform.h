@@ -117,6 +117,11 @@ private:
     std::unique_ptr<ITimer> ikonaZnova_;      // tries a failed add of the icon again
     std::unique_ptr<ITimer> timer5_;
     int PopupStlpec = -1, PopupRiadok = -1;
+    // The row of the grid menu as it stood when the menu was asked for: a
+    // call that comes before an entry is chosen puts its row above it.
+    std::vector<std::string> PopupBunky;
+    void OtvorPUMcisla(HWND owner);
+    std::string BunkaPopup(int col) const;
     std::vector<std::string> chyby_;          // error messages not shown yet
     // The address-book, add-number and history windows with their state for
     // the whole run, opened from the buttons and menus (vestrixform_kontakty.cpp).

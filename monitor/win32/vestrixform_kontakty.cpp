@@ -95,11 +95,7 @@ void TVestrixForm::PripojKontakty() {
     m.PopupStlpec = &PopupStlpec;
     m.PopupRiadok = &PopupRiadok;
     m.Hlavne = &h;
-    m.OtvorPUMcisla = [this](HWND owner) {
-        POINT p;
-        GetCursorPos(&p);
-        PUMcisla.Popup(owner, p.x, p.y);
-    };
+    m.OtvorPUMcisla = [this](HWND owner) { OtvorPUMcisla(owner); };
     m.PrikazMenu = [this](UINT id) { return PopupMenu1.HandleCommand(id) || PUMcisla.HandleCommand(id); };
     m.Vytoc = [this](const std::string& cislo, const std::string& popis) { Vytoc(cislo, popis); };
     m.HlavneOkno = [this] { return hwnd_; };
@@ -112,9 +108,7 @@ void TVestrixForm::PripojKontakty() {
     imPridaj_->OnClick = [&a, &o] { o.OtvorPridanie(a.P.Volanie.Cislo); };
     PopupMenu1.Find(ids::pumHistoria)->OnClick = [&o] { o.OtvorHistoriu(); };
     PopupMenu1.Find(ids::pumAdresar)->OnClick = [&o] { o.OtvorAdresar(); };
-    PUMcisla.Find(ids::pridat)->OnClick = [&a, &o] {
-        o.pridatClick([&a](int c, int r) { return a.Mriezka.Cell(c, r); });
-    };
+    PUMcisla.Find(ids::pridat)->OnClick = [this, &o] { o.pridatClick([this](int c, int) { return BunkaPopup(c); }); };
 }
 
 }  // namespace vx

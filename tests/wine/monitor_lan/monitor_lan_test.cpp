@@ -754,6 +754,30 @@ TEST_F(MonitorLan, TheBookAskedForWhileACallWaitsOpensAfterItAndCallsGoOnWhileIt
     }
 }
 
+// The grid's menu acts on the row it was opened over: a call that comes
+// while the menu stands open puts its row above that one, and Pridať still
+// takes the number the user clicked.
+TEST_F(MonitorLan, TheGridsMenuTakesTheClickedRowWhenACallComesWhileItIsOpen) {
+    Ini(Zaklad() + "acceptname=-1\r\n");
+    HWND w = StartVisible();
+    ASSERT_TRUE(w);
+    Volanie(w, "0900000001;021;09.03.2024;10:00:00;Prvý;Hovor", "0900000001", 1);
+    PostMessageW(Potomok(w, ids::kGrid), WM_RBUTTONUP, 0, MAKELPARAM(150, 9));
+    HWND menu = nullptr;
+    ASSERT_TRUE(CakajNa([&] { return (menu = FindWindowW(L"#32768", nullptr)) && IsWindowVisible(menu); }, 10000));
+    Volanie(w, "0900000002;022;09.03.2024;10:01:00;Druhý;Hovor", "0900000002", 2);
+    ASSERT_EQ(Bunka(w, 1, 1), "0900000001");
+    PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);  // Pridať
+    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    HWND c = nullptr;
+    ASSERT_TRUE(CakajNa([&] { return (c = FindWindowW(kids::kCisloClass, nullptr)) && IsWindowVisible(c); }, 10000))
+        << "no add-number window";
+    EXPECT_EQ(Text(c, kids::elCislo), "0900000001");
+    PostMessageW(c, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(CakajNa([&] { return FindWindowW(kids::kCisloClass, nullptr) == nullptr; }, 10000));
+    Zastav();
+}
+
 // ------------------------------------------------------------ a start that reports an error
 
 // One value of vestrix.ini does not convert: the start shows its message,
