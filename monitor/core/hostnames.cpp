@@ -1,17 +1,8 @@
 #include "monitor/core/hostnames.h"
 
+#include "base/pascal.h"
+
 namespace vx {
-
-namespace {
-
-std::string Key(const std::string& host) {
-    std::string k = host;
-    for (char& c : k)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return k;
-}
-
-}  // namespace
 
 bool ParseIPv4(const std::string& text, uint32_t& address) {
     unsigned char b[4];
@@ -63,7 +54,7 @@ void THostNames::Forget(uint32_t now) {
 THostNames::TFind THostNames::Find(const std::string& host, uint32_t& address) {
     if (host.empty()) return TFind::Unknown;
     if (ParseIPv4(host, address)) return TFind::Address;
-    const std::string key = Key(host);
+    const std::string key = LowerCase(host);
     {
         std::lock_guard<std::mutex> g(lock_);
         const uint32_t now = clock_.TickCount();
@@ -92,7 +83,7 @@ THostNames::TFind THostNames::Find(const std::string& host, uint32_t& address) {
 void THostNames::Answer(const std::string& host, bool found, uint32_t address) {
     {
         std::lock_guard<std::mutex> g(lock_);
-        auto it = entries_.find(Key(host));
+        auto it = entries_.find(LowerCase(host));
         if (it == entries_.end() || !it->second.underWay) return;
         Entry& e = it->second;
         e.underWay = false;

@@ -127,7 +127,10 @@ THostResolver::THostResolver(TResolver lookup) : state_(std::make_shared<State>(
 THostResolver::~THostResolver() = default;
 
 bool THostResolver::Resolve(const std::string& host, uint32_t& out, uint32_t timeoutMs) {
-    State& s = *state_;
+    // The wait lets messages through: the state outlives whatever they do
+    // to this resolver.
+    const std::shared_ptr<State> keep = state_;
+    State& s = *keep;
     const DWORD start = GetTickCount();
     uint32_t address = 0;
     THostNames::TFind r = s.names.Find(host, address);
