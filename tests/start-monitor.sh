@@ -27,7 +27,9 @@ bin=$root/build/$preset/bin
 # ended, and writes there where the monitor shows (display, program
 # directory, whether the display is a private Xvfb). The pipe beside it
 # takes a second run's request to bring the window forward.
-prefix=${VX_WINEPREFIX:-$root/build/wine/prefix-$arch}
+# A prefix of its own, not the tests' one: a test session run meanwhile ends
+# everything in its prefix when it is over.
+prefix=${VX_WINEPREFIX:-$root/build/wine/monitor-$arch}
 lock=$prefix.monitor
 mkdir -p "$(dirname "$lock")"
 exec 9>>"$lock"
