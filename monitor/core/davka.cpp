@@ -162,6 +162,9 @@ void TUlozenaDavka::Nacitaj() {
             if (odlozeny) zapisane_.clear();
         } else {
             odlozeny = WriteWhole(fs_, bokom + ".tmp", bokom, text);
+            // With no call to write anew the file goes now, also one that
+            // held nothing at all.
+            if (odlozeny && polozky_.empty() && fs_.Remove(dav)) zapisane_.clear();
         }
         if (log_)
             log_("Poškodený súbor " + std::string(kSuborDavky) +

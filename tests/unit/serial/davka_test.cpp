@@ -344,6 +344,7 @@ TEST(KeptBatch, ABrokenOrForeignFileCostsOnlyItself) {
         std::string obsah;
         std::vector<std::string> zaznamenane;
     } pripady[] = {
+        {"empty", "", {}},
         {"foreign text", "Toto je iný súbor;;;;\r\n12.06.2024;10:01:00;Port 1;0905111111;1\r\n", {}},
         {"binary", std::string("\0\xff\x01VESTRIX\r\n\0\0", 14), {}},
         {"no size of the history", "VESTRIX-DAVKA 1\r\n" + dobry, {}},
