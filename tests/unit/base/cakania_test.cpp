@@ -101,8 +101,6 @@ TEST_F(Cakania, ACommandInsideAWaitRunsFromTheLoopOnceTheWaitHasReturned) {
     EXPECT_EQ(stopa, (std::vector<std::string>{"the code that waited has returned", "command"}));
 }
 
-// Outside every wait, and inside a modal window's own loop, a command runs
-// at once.
 // A notice the loop never got is sent again at the next occasion: what was
 // kept then runs, also what is kept later.
 TEST_F(Cakania, ANoticeThatCouldNotBeSentIsSentAgain) {
@@ -121,6 +119,8 @@ TEST_F(Cakania, ANoticeThatCouldNotBeSentIsSentAgain) {
     EXPECT_EQ(stopa, (std::vector<std::string>{"first", "second"}));
 }
 
+// Outside every wait, and inside a modal window's own loop, a command runs
+// at once.
 TEST_F(Cakania, OutsideAWaitTheCommandRunsAtOnce) {
     MimoCakania(Prikaz("from the main loop"));
     slucka.Modalne(&stopa, [&] { MimoCakania(Prikaz("from a modal window")); });
