@@ -17,6 +17,10 @@ namespace {
 struct TRamec {
     bool modalne;
     const void* okno;
+    // A pass over the messages made by code other than the program's loops:
+    // it has no scope of its own and ends once control is back in a loop of
+    // the program or in a frame opened before it.
+    bool cudzi;
 };
 
 // The user-interface thread's frames (no thread-local storage: that would
@@ -62,13 +66,29 @@ bool VlaknoRamcov() {
     return g_maVlakno && g_vlakno == std::this_thread::get_id();
 }
 
-void Vloz(bool modalne, const void* okno) { g_ramce.push_back(TRamec{modalne, okno}); }
+void Vloz(bool modalne, const void* okno) { g_ramce.push_back(TRamec{modalne, okno, false}); }
 
-// A frame has gone: what was kept for the end of the waits may go now.
-void Vyber() {
-    if (!g_ramce.empty()) g_ramce.pop_back();
+// The foreign passes above `uroven` are over.
+bool VyberCudzie(size_t uroven) {
+    bool vybrane = false;
+    while (g_ramce.size() > uroven && g_ramce.back().cudzi) {
+        g_ramce.pop_back();
+        vybrane = true;
+    }
+    return vybrane;
+}
+
+// What was kept for the end of the waits may go now.
+void OznamPoCakani() {
     if (g_koniec || g_fronta.empty() || VCakani()) return;
     Oznam();
+}
+
+// A frame has gone, with the foreign passes made inside it.
+void Vyber() {
+    VyberCudzie(0);
+    if (!g_ramce.empty()) g_ramce.pop_back();
+    OznamPoCakani();
 }
 
 bool RovnakyPrikaz(const void* vlastnik, const void* kluc, const void* v, const void* k) {
@@ -107,6 +127,22 @@ TModalnyRamec::~TModalnyRamec() {
 }
 
 bool VCakani() { return !g_ramce.empty() && !g_ramce.back().modalne; }
+
+void CudziPrechod() {
+    if (!g_ramce.empty() && g_ramce.back().cudzi) return;
+    if (!VlaknoRamcov()) return;
+    g_ramce.push_back(TRamec{false, nullptr, true});
+}
+
+size_t UrovenSlucky() {
+    size_t n = g_ramce.size();
+    while (n > 0 && g_ramce[n - 1].cudzi) --n;
+    return n;
+}
+
+void SpatVSlucke(size_t uroven) {
+    if (VyberCudzie(uroven)) OznamPoCakani();
+}
 
 const void* NajvnutornejsieModalne(const std::function<bool(const void*)>& plati) {
     for (auto it = g_ramce.rbegin(); it != g_ramce.rend(); ++it)

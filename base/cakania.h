@@ -19,6 +19,7 @@
 // The frames and the kept commands belong to the user-interface thread (the
 // one that set up the notices; before that, frames count for nothing); the
 // one way in from another thread is NaVlaknoOkien.
+#include <cstddef>
 #pragma once
 #include <functional>
 
@@ -51,6 +52,22 @@ private:
 
 // True while a wait is open above the innermost modal frame.
 bool VCakani();
+
+// A pass over the thread's messages that neither the program's main loop
+// nor a loop of this module makes (the control's passes, the system's menu
+// and message box loops, any nested loop, whoever's code it is) is a wait
+// too. It has no scope the program sees: a hook that sees every message
+// taken from the queue opens one (CudziPrechod; one is enough while it is
+// the innermost), and it is over once control is back in a loop of the
+// program (SpatVSlucke with the loop's level) or once a frame opened
+// before it closes.
+void CudziPrechod();
+// The level of a loop entered now: the frames up to its own (its wait, or
+// the modal window it runs; none for the main loop).
+size_t UrovenSlucky();
+// Control is back in the loop of that level: the foreign passes above it
+// are over.
+void SpatVSlucke(size_t uroven);
 
 // The window of the innermost modal frame that `plati` takes (a window
 // still shown), or null.

@@ -88,18 +88,33 @@ FakeSlucka::FakeSlucka() {
 
 FakeSlucka::~FakeSlucka() { VynulujCakania(); }
 
-void FakeSlucka::Bez() {
+void FakeSlucka::Dorucuj() {
     while (oznamy_ > 0) {
         --oznamy_;
         VykonajOdlozene();
     }
 }
 
+void FakeSlucka::Bez() {
+    SpatVSlucke(uroven_);
+    Dorucuj();
+}
+
 void FakeSlucka::Modalne(const void* okno, const std::function<void()>& vnutri) {
     const TModalnyRamec ramec(okno);
+    const size_t predtym = uroven_;
+    uroven_ = UrovenSlucky();
     Bez();
     if (vnutri) vnutri();
     Bez();
+    uroven_ = predtym;
+}
+
+void FakeSlucka::Cudzi(const std::function<void()>& vnutri) {
+    CudziPrechod();
+    Dorucuj();
+    if (vnutri) vnutri();
+    Dorucuj();
 }
 
 }  // namespace vx::fake

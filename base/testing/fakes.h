@@ -90,18 +90,26 @@ public:
     ~FakeSlucka();
     FakeSlucka(const FakeSlucka&) = delete;
     FakeSlucka& operator=(const FakeSlucka&) = delete;
-    // Dispatches the notices that have come, and those that come meanwhile.
+    // The loop runs: the passes of other code made in it are over, and it
+    // dispatches the notices that have come, and those that come meanwhile.
     void Bez();
     // A modal window: its frame for the time of `vnutri`, its loop running
     // before and after (what the user does in it goes in `vnutri`).
     void Modalne(const void* okno, const std::function<void()>& vnutri);
+    // A pass over the messages that other code makes (the control's, as it
+    // goes on handling a call): it takes the notices that have come, and
+    // `vnutri` is what it dispatches besides (what the user does meanwhile).
+    // It is over once the loop runs again.
+    void Cudzi(const std::function<void()>& vnutri);
     int Oznamy() const { return oznamy_; }
     // The next notice cannot be sent (the real loop's queue is full).
     void StratDalsiOznam() { stratiOznam_ = true; }
 
 private:
+    void Dorucuj();
     std::atomic<int> oznamy_{0};
     std::atomic<bool> stratiOznam_{false};
+    size_t uroven_ = 0;  // the level of the loop that runs
 };
 
 // A clock, its timers and a message pump on one virtual time line: what a

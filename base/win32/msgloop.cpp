@@ -32,10 +32,15 @@ private:
 enum class TPass { Empty, Done, Quit };
 
 // One pass over what is pending now; `dispatched` counts the messages handed
-// to a window.
-TPass DispatchPending(const TMessageLoop& l, TQuitHeld& quit, int& dispatched) {
+// to a window. `uroven` is the loop's level: whatever the peeks ran inside
+// them (sent messages and the passes of their handlers) is over when they
+// return.
+TPass DispatchPending(const TMessageLoop& l, size_t uroven, TQuitHeld& quit, int& dispatched) {
     MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE | l.which)) {
+    for (;;) {
+        const BOOL vzata = PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE | l.which);
+        SpatVSlucke(uroven);
+        if (!vzata) return TPass::Empty;
         if (m.message == WM_QUIT) {
             quit.Hold(m.wParam);
             if (l.endOnQuit) return TPass::Quit;
@@ -48,21 +53,22 @@ TPass DispatchPending(const TMessageLoop& l, TQuitHeld& quit, int& dispatched) {
         ++dispatched;
         if (l.done && l.done()) return TPass::Done;
     }
-    return TPass::Empty;
 }
 
 }  // namespace
 
 TLoopEnd RunMessageLoop(const TMessageLoop& l) {
-    // A modal window's loop is not a wait: its caller holds the modal frame.
+    // The main loop and a modal window's loop are no waits (the caller of a
+    // modal one holds its modal frame).
     std::optional<TCakanie> cakanie;
     if (!l.endOnQuit) cakanie.emplace();
+    const size_t uroven = UrovenSlucky();
     TQuitHeld quit;
     const DWORD start = GetTickCount();
     for (;;) {
         if (l.done && l.done()) return TLoopEnd::Done;
         int dispatched = 0;
-        switch (DispatchPending(l, quit, dispatched)) {
+        switch (DispatchPending(l, uroven, quit, dispatched)) {
         case TPass::Done:
             return TLoopEnd::Done;
         case TPass::Quit:
@@ -86,6 +92,7 @@ TLoopEnd RunMessageLoop(const TMessageLoop& l) {
 
 bool WaitServingSentMessages(HANDLE handle, DWORD timeoutMs) {
     const TCakanie cakanie;
+    const size_t uroven = UrovenSlucky();
     const DWORD start = GetTickCount();
     for (;;) {
         DWORD left = INFINITE;
@@ -99,33 +106,45 @@ bool WaitServingSentMessages(HANDLE handle, DWORD timeoutMs) {
         // Peeking delivers the sent messages; nothing is taken off the queue.
         MSG m;
         PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        SpatVSlucke(uroven);
     }
 }
 
 void ProcessPendingMessages(DWORD waitMs) {
     const TCakanie cakanie;
+    const size_t uroven = UrovenSlucky();
     TQuitHeld quit;
     TMessageLoop l;
     int dispatched = 0;
-    DispatchPending(l, quit, dispatched);
+    DispatchPending(l, uroven, quit, dispatched);
     if (dispatched > 0 || waitMs == 0) return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, waitMs, QS_ALLINPUT);
-    DispatchPending(l, quit, dispatched);
+    DispatchPending(l, uroven, quit, dispatched);
 }
 
 void ProcessPendingMessagesLeavingPaint() {
     const TCakanie cakanie;
+    const size_t uroven = UrovenSlucky();
     TQuitHeld quit;
     TMessageLoop l;
     l.which = PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
     int dispatched = 0;
-    DispatchPending(l, quit, dispatched);
+    DispatchPending(l, uroven, quit, dispatched);
 }
 
 namespace {
 
 const UINT kOznam = WM_APP + 0x0C0;
 const wchar_t kTriedaOznamov[] = L"VxOdlozene";
+
+// Sees every message taken from this thread's queue, by whatever code: a
+// message taken by anything but a loop of this module opens a foreign pass
+// (base/cakania.h); one taken by such a loop is closed again as its peek
+// returns.
+LRESULT CALLBACK VzataSprava(int code, WPARAM wp, LPARAM lp) {
+    if (code == HC_ACTION && wp == PM_REMOVE) CudziPrechod();
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
 
 LRESULT CALLBACK OznamyProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg != kOznam) return DefWindowProcW(w, msg, wp, lp);
@@ -149,6 +168,7 @@ void PripojOdlozene() {
     if (!okno) return;
     HWND w = okno;
     NastavOznamovanie([w] { return PostMessageW(w, kOznam, 0, 0) != FALSE; });
+    SetWindowsHookExW(WH_GETMESSAGE, VzataSprava, nullptr, GetCurrentThreadId());
 }
 
 }  // namespace vx

@@ -2,8 +2,11 @@
 // modal windows, waits that keep the thread's windows alive, and the single
 // passes over pending messages of the long operations and the CAPI engine.
 //
-// Every loop here but a modal window's is a wait of base/cakania.h: what
-// waits for the user is not opened inside it.
+// Every loop here but the main loop and a modal window's is a wait of
+// base/cakania.h: what waits for the user is not opened inside it. So is a
+// pass that code elsewhere makes (the control's, the system's, any other
+// module's): once PripojOdlozene has run, a hook of the thread sees the
+// messages such a pass takes.
 //
 // A WM_QUIT met here is held while the loop runs and posted again when it
 // returns, so the loop outside it ends too. Between the two, a wait goes on
@@ -27,8 +30,9 @@ struct TMessageLoop {
     // Ends the loop once it holds; tested before the first message and after
     // every message dispatched.
     std::function<bool()> done;
-    // True for a modal window's loop (its caller holds the modal frame): the
-    // loop ends at a WM_QUIT. A wait runs on.
+    // True for the program's main loop and a modal window's loop (the caller
+    // of a modal one holds its modal frame): the loop ends at a WM_QUIT. A
+    // wait runs on.
     bool endOnQuit = false;
     // The kinds of messages taken (PM_QS_... flags of PeekMessage), 0: all.
     UINT which = 0;

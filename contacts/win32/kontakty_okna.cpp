@@ -109,9 +109,10 @@ void TKontaktyOkna::ZobrazHistoriu() {
 }
 
 void TKontaktyOkna::OtvorPridanie(const std::string& cislo) {
-    // No key: one may open over another (from the history's popup over the
-    // add-number window the tray left open), each with its own number.
-    MimoCakania([this, cislo] { ZobrazPridanieCisla(cislo); });
+    // One window per number, however often it was asked for while it is kept
+    // or open; another number's may open over it (from the history's popup
+    // over the add-number window the tray left open).
+    MimoCakania([this, cislo] { ZobrazPridanieCisla(cislo); }, nullptr, &*pridania_.insert(cislo).first);
 }
 
 void TKontaktyOkna::ZobrazPridanieCisla(const std::string& cislo) {

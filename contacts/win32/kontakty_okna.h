@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,9 @@ private:
     // first, which then saves or trims by the other's numbers.
     TFormAdresar* adresar_ = nullptr;
     TFormHistoria* historia_ = nullptr;
+    // The key of the add-number window of each number asked for (a set's
+    // elements stay where they are).
+    std::set<std::string> pridania_;
     TPopupMenu PUMADRzavolaj;
     std::function<std::string(int, int)> sgAdresar_;
 };

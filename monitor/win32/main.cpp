@@ -23,11 +23,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ShowWindow(form.Handle(), SW_SHOW);
     SetForegroundWindow(form.Handle());
 
-    MSG m;
-    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-    }
+    // The main loop: what was kept for the end of a wait, also one that the
+    // control made while it handed a call over, runs from here.
+    TMessageLoop hlavna;
+    hlavna.endOnQuit = true;
+    RunMessageLoop(hlavna);
     // Every call has been handled to its end: the window and what it owns go.
     form.Znic();
     SetExceptionHandler(nullptr);

@@ -127,6 +127,47 @@ TEST_F(Cakania, OutsideAWaitTheCommandRunsAtOnce) {
     EXPECT_EQ(stopa, (std::vector<std::string>{"from the main loop", "from a modal window"}));
 }
 
+// A pass over the messages that neither the main loop nor a modal window's
+// loop makes (the control's, as it goes on handling the call whose routine
+// kept a command; a system box's or menu's) is a wait too, whoever made it:
+// neither what was kept nor what is asked for inside it opens there; both
+// open, in order, once the loop runs again. Made inside a wait, it is over
+// with that wait.
+TEST_F(Cakania, APassOfOtherCodeIsAWait) {
+    auto pass = [&] {
+        slucka.Cudzi([&] {
+            MimoCakania(Prikaz("asked for in the pass"));
+            stopa.push_back("the pass goes on");
+        });
+        stopa.push_back("the pass is over");
+    };
+    {
+        const TCakanie rutina;  // the call's routine, inside the control's event
+        MimoCakania(Prikaz("kept"));
+    }
+    pass();
+    slucka.Bez();
+    EXPECT_EQ(stopa, (std::vector<std::string>{"the pass goes on", "the pass is over", "kept", "asked for in the pass"}));
+
+    stopa.clear();
+    slucka.Modalne(&stopa, [&] {
+        pass();
+        stopa.push_back("the window's loop runs");
+    });
+    EXPECT_EQ(stopa, (std::vector<std::string>{"the pass goes on", "the pass is over", "the window's loop runs",
+                                               "asked for in the pass"}));
+
+    stopa.clear();
+    {
+        const TCakanie zmena;  // a switch of the call source stops the control
+        pass();
+    }
+    MimoCakania(Prikaz("after the wait"));
+    EXPECT_EQ(stopa, (std::vector<std::string>{"the pass goes on", "the pass is over", "after the wait"}));
+    slucka.Bez();
+    EXPECT_EQ(stopa.back(), "asked for in the pass");
+}
+
 // A command that opens a modal window: the commands kept behind it are
 // carried out from that window's loop, not once it has closed.
 TEST_F(Cakania, CommandsKeptBehindAModalWindowRunFromItsLoop) {

@@ -14,6 +14,8 @@
 
 #include "base/win32/text.h"
 #include "monitor/core/callroutine.h"
+#include "contacts/win32/kontakty_ids.h"
+#include "monitor/win32/configure_ids.h"
 #include "monitor/win32/ids.h"
 #include "tests/doubles/capi2032/capisim_remote.h"
 #include "tests/wine/inspector/inspector.h"
@@ -325,6 +327,80 @@ TEST_F(MonitorCapi, ExitDuringACallAnswersTheCallBeforeTheProgramEnds) {
     EXPECT_EQ(koniec[2], "Ukončenie programu Vestrix");
     EXPECT_EQ(koniec[3], std::string(42, '-'));
     EXPECT_EQ(Riadky(CitajSubor(dir_ + L"vestrix.hst")).size(), 1u);
+}
+
+// A window asked for while a call from the card waits for a mail server that
+// takes the connection and says nothing: the control goes on handling that
+// call once the monitor's routine has returned (it lets messages through
+// before it answers the card), and the window opens only after that, so the
+// call is answered and the card's next call, coming while the window stands
+// open, is answered, shown and recorded at once.
+TEST_F(MonitorCapi, AWindowAskedForDuringACallOpensAfterItAndTheCardsNextCallIsHandledWhileItIsOpen) {
+    struct {
+        const char* popis;
+        unsigned prikaz;
+        const wchar_t* trieda;
+    } pripady[] = {
+        {"the configuration window", ids::pumKonfiguracia, ids::kConfigClass},
+        {"the about box", ids::pumOprograme, ids::kAboutClass},
+        {"the address book", ids::pumAdresar, kids::kAdresarClass},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.popis);
+        TTichySmtp smtp;
+        ASSERT_TRUE(smtp.Start());
+        DeleteFileW((dir_ + L"vestrix.hst").c_str());
+        Ini("isCAPI=-1\r\ncid=0\r\nring=0\r\nhistory=-1\r\nnotify=-1\r\nSMTPaddress=127.0.0.1\r\nSMTPport=" +
+            std::to_string(smtp.Port()) + "\r\nemail1=prvy@example.com\r\n");
+        HWND w = StartVisible();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(Pripoj()) << "no control channel: the control did not load the simulator";
+        ASSERT_NE(sim_.WaitApp(5000), 0u);
+        auto okno = [&p] {
+            HWND o = FindWindowW(p.trieda, nullptr);
+            return o && IsWindowVisible(o) ? o : nullptr;
+        };
+
+        const unsigned long prvy = sim_.ConnectInd(16, kVolajuci, kVolany, kBc);
+        ASSERT_NE(prvy, 0u);
+        ASSERT_TRUE(smtp.CakajNaSpojenie(20000)) << "the call never reached the mail server";
+        Prikaz(w, p.prikaz);
+        Sleep(1500);
+        EXPECT_FALSE(okno()) << "the window opened inside the call's wait";
+
+        smtp.Skonci();  // the held mail fails, and every later one at once
+        HWND o = nullptr;
+        ASSERT_TRUE(CakajNa([&] { return (o = okno()) != nullptr; }, 15000)) << "the window never opened";
+        int odpoved = -1;
+        ASSERT_TRUE(CakajNa([&] { return (odpoved = NajdiPut(sim_, 0x02, 0x83)) >= 0; }, 10000))
+            << "the first call is not answered while the window stands open";
+        EXPECT_EQ(Dvojslovo(sim_.Put(odpoved), 8), prvy);
+
+        // The card's next call, from another number, while the window is open.
+        const int pred = sim_.PutCount();
+        const std::vector<BYTE> druhy = {0x21, 0x80, '9', '1', '1', '2', '2', '2', '3', '3', '3'};
+        const unsigned long plci = sim_.ConnectInd(16, druhy, kVolany, kBc);
+        ASSERT_NE(plci, 0u);
+        EXPECT_TRUE(CakajNa([&] { return (odpoved = NajdiPut(sim_, 0x02, 0x83, pred)) >= 0; }, 10000))
+            << "the second call is not answered while the window stands open";
+        EXPECT_TRUE(CakajNa([&] { return Riadky(CitajSubor(dir_ + L"vestrix.hst")).size() >= 2; }, 10000))
+            << "no history line for the second call while the window stands open";
+        EXPECT_TRUE(CakajNa([w] { return Bunka(w, 1, 0) == "0911222333"; }, 10000))
+            << "no grid row for the second call while the window stands open";
+        std::vector<std::string> hst = Riadky(CitajSubor(dir_ + L"vestrix.hst"));
+        ASSERT_EQ(hst.size(), 2u);
+        ASSERT_GE(hst[1].size(), 20u);
+        EXPECT_EQ(hst[0].substr(20), ";0905123456;;;021234567");
+        EXPECT_EQ(hst[1].substr(20), ";0911222333;;;021234567");
+        EXPECT_EQ(okno(), o) << "the window did not stand open meanwhile";
+
+        PostMessageW(o, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(CakajNa([&] { return okno() == nullptr; }, 10000)) << "the window did not close";
+        sim_.Close();
+        Prikaz(w, ids::pumUkoncit);
+        ASSERT_TRUE(a_.CakajNaKoniec(20000)) << "the program did not end";
+        a_.Zatvor();
+    }
 }
 
 // A CAPI call comes while the configuration window stands open and waits in

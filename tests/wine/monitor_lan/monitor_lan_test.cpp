@@ -754,6 +754,47 @@ TEST_F(MonitorLan, TheBookAskedForWhileACallWaitsOpensAfterItAndCallsGoOnWhileIt
     }
 }
 
+// The visible top-level windows of a class.
+BOOL CALLBACK PridajOkno(HWND h, LPARAM lp) {
+    auto* hladanie = reinterpret_cast<std::pair<const wchar_t*, std::vector<HWND>>*>(lp);
+    wchar_t c[64];
+    if (IsWindowVisible(h) && GetClassNameW(h, c, 64) && std::wstring(c) == hladanie->first)
+        hladanie->second.push_back(h);
+    return TRUE;
+}
+std::vector<HWND> ViditelneOkna(const wchar_t* trieda) {
+    std::pair<const wchar_t*, std::vector<HWND>> hladanie{trieda, {}};
+    EnumWindows(PridajOkno, reinterpret_cast<LPARAM>(&hladanie));
+    return hladanie.second;
+}
+
+// "Pridať" clicked twice while a call waits for its mail server: one
+// add-number window opens once the call is over, for that call's number,
+// and none after it has closed.
+TEST_F(MonitorLan, PridatClickedTwiceInsideACallsWaitOpensOneWindow) {
+    TTichySmtp smtp;
+    HWND w = ZacniSDrzanymVolanim(smtp, "acceptname=-1\r\n", "0900000001;021;09.03.2024;10:00:00;Prvý;Hovor");
+    ASSERT_TRUE(w);
+    auto okna = [] { return ViditelneOkna(kids::kCisloClass); };
+    PostMessageW(Potomok(w, ids::kImPridaj), BM_CLICK, 0, 0);
+    PostMessageW(Potomok(w, ids::kImPridaj), BM_CLICK, 0, 0);
+    Sleep(1500);
+    EXPECT_TRUE(okna().empty()) << "the window opened inside the call's wait";
+
+    smtp.Skonci();
+    ASSERT_TRUE(CakajNa([&] { return !okna().empty(); }, 15000)) << "the window never opened";
+    Sleep(1000);  // time for a second window to come
+    std::vector<HWND> otvorene = okna();
+    ASSERT_EQ(otvorene.size(), 1u) << "more than one add-number window for one number";
+    EXPECT_EQ(Text(otvorene[0], kids::elCislo), "0900000001");
+
+    PostMessageW(otvorene[0], WM_CLOSE, 0, 0);
+    ASSERT_TRUE(CakajNa([&] { return okna().empty(); }, 10000)) << "the window did not close";
+    Sleep(1000);
+    EXPECT_TRUE(okna().empty()) << "a second window opened after the first one closed";
+    Zastav();
+}
+
 // The grid's menu acts on the row it was opened over: a call that comes
 // while the menu stands open puts its row above that one, and Pridať still
 // takes the number the user clicked.
