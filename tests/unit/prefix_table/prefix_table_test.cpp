@@ -70,6 +70,49 @@ TEST_F(ShippedTable, NamesSlovakAndForeignNumbersAsTheMonitorFormsThem) {
     }
 }
 
+// Numbers in every form the call sources give: the card's international
+// form " + 420…", "+" forms from a datagram or a terminal adapter, "00"
+// and national forms, and numbers in no form at all (an extension, a
+// subscriber number without its area code, no number).
+TEST_F(ShippedTable, NamesANumberInWhateverFormTheCallSourcesGiveIt) {
+    const struct {
+        const char* number;
+        const char* firm;
+    } cases[] = {
+        {" + 420212345678", "Česko"},
+        {" + 421905123456", "Mobilná sieť"},
+        {" + 4212123456", "Bratislava"},
+        {"+420212345678", "Česko"},
+        {"+421905123456", "Mobilná sieť"},
+        {"+421 905 123 456", "Mobilná sieť"},
+        {"+421 2 1234 5678", "Bratislava"},
+        {"+421431234567", "Martin"},
+        {"+421421234567", "Považská Bystrica"},
+        {"+421900123456", "Služby so zvýšenou tarifou"},
+        {"+48 22 123 45 67", "Poľsko"},
+        {"+44 20 7123 4567", "Spojené kráľovstvo"},
+        {"00420 212 345 678", "Česko"},
+        {"00421905123456", "Mobilná sieť"},
+        {"0905 123 456", "Mobilná sieť"},
+        {"02 1234 5678", "Bratislava"},
+        {"0431234567", "Martin"},
+        // Not in national or international form: no country's or area's
+        // line names it.
+        {"123", ""},
+        {"44556677", ""},
+        {"212345678", ""},
+        {"4212345678", ""},
+        {"anonymous", ""},
+        {"missing", ""},
+        {" + ", ""},
+    };
+    for (const auto& c : cases) {
+        TMenoFirma r = Lookup(c.number);
+        EXPECT_EQ(r.Firma, c.firm) << '"' << c.number << '"';
+        EXPECT_EQ(r.Meno, "") << c.number;
+    }
+}
+
 TEST_F(ShippedTable, EveryLineIsAPrefixInInternationalFormThatItsNumbersReach) {
     std::vector<std::string> lines;
     RiadkyAkoCitanie(text, lines);
