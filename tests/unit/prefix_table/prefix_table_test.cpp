@@ -14,6 +14,10 @@
 namespace vx {
 namespace {
 
+// The text of the shared country code 1: every country of the North
+// American numbering plan calls with it, not only the USA and Canada.
+const char kSeverna[] = "Severoamerický číslovací plán (USA, Kanada a ďalšie)";
+
 std::string Shipped() {
     const std::string path = test::Shipped(kSuborPredvolieb, VX_PFX_FILE);
     StdFileSystem fs;
@@ -58,7 +62,7 @@ TEST_F(ShippedTable, NamesSlovakAndForeignNumbersAsTheMonitorFormsThem) {
         {"00380441234567", "Ukrajina"},
         {"0049301234567", "Nemecko"},
         {"00442071234567", "Spojené kráľovstvo"},
-        {"0012125551234", "USA, Kanada"},
+        {"0012125551234", kSeverna},
         // Neither a Slovak area nor a listed country: no firm.
         {"0800123456", ""},
         {"00861012345678", ""},
@@ -110,6 +114,20 @@ TEST_F(ShippedTable, NamesANumberInWhateverFormTheCallSourcesGiveIt) {
         TMenoFirma r = Lookup(c.number);
         EXPECT_EQ(r.Firma, c.firm) << '"' << c.number << '"';
         EXPECT_EQ(r.Meno, "") << c.number;
+    }
+}
+
+// Country code 1 is shared by the USA, Canada and the Caribbean and
+// Pacific members of the plan: each gets a text that is true for it.
+TEST_F(ShippedTable, NamesEveryCountryOfTheSharedCodeOneTruly) {
+    for (const char* number : {"+1 212 555 1234",    // New York
+                               "+1 416 555 1234",    // Toronto
+                               "+1 876 926 1234",    // Jamaica
+                               "+1 809 555 1234",    // Dominican Republic
+                               "+1 441 295 1234",    // Bermuda
+                               "+1 671 472 1234",    // Guam
+                               "0018765551234"}) {
+        EXPECT_EQ(Lookup(number).Firma, kSeverna) << number;
     }
 }
 
