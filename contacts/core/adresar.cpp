@@ -54,8 +54,17 @@ bool MaCislicu(const std::string& cislo) {
 }
 
 std::string CisloPreTabulku(const std::string& cislo, const std::string& countryprefix) {
-    if (Copy(cislo, 1, 2) == "00") return cislo;
-    return countryprefix + Copy(cislo, 2, 25);
+    std::string c;
+    c.reserve(cislo.size() + 1);
+    for (char z : cislo)
+        if (z != ' ') c += z;
+    if (Copy(c, 1, 1) == "+") c.replace(0, 1, "00");
+    if (Copy(c, 1, 2) == "00") return c;
+    // Only a national number stands for one of the country's: an extension
+    // or a subscriber number without its area code would otherwise be read
+    // as some area's number.
+    if (Copy(c, 1, 1) == "0") return countryprefix + Copy(c, 2, 25);
+    return c;
 }
 
 TMenoFirma HladajVolajuceho(IFileSystem& fs, const std::string& CestaProgramu, const std::string& countryprefix,

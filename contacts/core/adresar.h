@@ -44,9 +44,12 @@ TPredvolba RozdelPredvolbu(const std::string& riadok);
 // what the call sources pass for a number they did not get) is no number.
 bool MaCislicu(const std::string& cislo);
 
-// The number the prefix table is searched with: unchanged when it begins
-// with "00"; otherwise its first character is dropped and countryprefix put
-// in front of at most 25 following characters.
+// The number the prefix table is searched with. Blanks are no part of it
+// and a leading "+" stands for "00"; a number then in "00" form is taken as
+// it is; a national one (beginning with "0") loses that "0" and gets
+// countryprefix in front of at most 25 following characters; any other (an
+// extension, a subscriber number, "anonymous") is taken as it is, so that
+// no line in "00" form names it.
 std::string CisloPreTabulku(const std::string& cislo, const std::string& countryprefix);
 
 // What the lookup names a caller with.
@@ -58,7 +61,8 @@ struct TMenoFirma {
 // The caller lookup: the first address-book line that holds the number and
 // has it exactly as phone 1 or phone 2 gives Meno = Krstne + " " + Priezvisko
 // and its Firma; without one, the first prefix line whose prefix begins the
-// number (in "00" form) gives Firma, unless the number has no digit. Both
+// number as CisloPreTabulku forms it gives Firma, unless the number has no
+// digit. Both
 // empty otherwise. A file that exists but cannot be read raises EInOutError,
 // which ends the processing of a call. Reads both files for this one lookup.
 TMenoFirma HladajVolajuceho(IFileSystem& fs, const std::string& CestaProgramu, const std::string& countryprefix,

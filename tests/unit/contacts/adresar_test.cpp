@@ -86,13 +86,27 @@ TEST(CisloPreTabulku, FormsTheInternationalNumber) {
         std::string vysledok;
     } cases[] = {
         {"0903123456", "00421903123456"},
+        {"0903 123 456", "00421903123456"},  // blanks are no part of a number
         {"00420123456", "00420123456"},
-        {"+421903", "00421421903"},
-        {"903", "0042103"},
+        {"00 420 123456", "00420123456"},
+        {"+421903", "00421903"},  // "+" stands for "00"
+        {"+421 903 123 456", "00421903123456"},
+        {" + 420212345678", "00420212345678"},  // the ISDN card's international form
+        {"+0043", "000043"},
+        // Neither national nor international: compared as it stands.
+        {"903", "903"},
+        {"44556677", "44556677"},
+        {"123", "123"},
+        {"1 23", "123"},
+        {"anonymous", "anonymous"},
+        {"9+421", "9+421"},  // a "+" that does not lead stands for nothing
         {"0", "00421"},
-        {"", "00421"},
+        {"", ""},
+        {" ", ""},
         {dlhe, "00421" + dlhe.substr(1, 25)},
+        {"0 " + dlhe.substr(1), "00421" + dlhe.substr(1, 25)},  // 25 characters of the number, not of blanks
         {"00" + dlhe, "00" + dlhe},  // already international: never cut
+        {"+" + dlhe, "00" + dlhe},
     };
     for (const auto& c : cases) EXPECT_EQ(CisloPreTabulku(c.cislo, "00421"), c.vysledok) << c.cislo;
     EXPECT_EQ(CisloPreTabulku("0601", "0043"), "0043601");
@@ -117,7 +131,8 @@ const char kAdresar[] =
     "Fero;0918777666;;;Sklad 0918777666\r\n"           // only in the name and the firm
     ";Bezmena;0911000111;;Bez mena\r\n"
     "Karol;;0911000222;;\r\n"                         // no surname, empty firm
-    "Mária;Dvojka;0212345;0907000333;Druhý telefón\r\n";
+    "Mária;Dvojka;0212345;0907000333;Druhý telefón\r\n"
+    "Karel;Cizí; + 420212345678;;Praha\r\n";            // as the ISDN card gives the number
 
 TEST_F(Subory, LookupTable) {
     Zapis(kSuborAdresara, kAdresar);
@@ -140,7 +155,14 @@ TEST_F(Subory, LookupTable) {
         {"0903111", "", "Slovensko"},
         {"00421905123", "", "Orange"},  // "00" numbers are compared unchanged
         {"00420123", "", ""},
-        {"+421905", "", "Slovensko"},   // "+" dropped like any first character: 00421421905
+        {"+421905", "", "Orange"},      // "+" stands for "00": 00421905
+        {"+421 905 1", "", "Orange"},
+        {" + 421905", "", "Orange"},
+        {"+420123", "", ""},
+        // The book compares exactly, blanks and "+" and all.
+        {" + 420212345678", "Karel Cizí", "Praha"},
+        {"+420212345678", "", ""},
+        {"905123", "", ""},             // neither national nor international: no "00" line
         {"090311122", "", "Slovensko"},  // a prefix of a phone is no match
         // What the call sources pass for a number they did not get is no
         // number: no prefix names it.
@@ -148,7 +170,7 @@ TEST_F(Subory, LookupTable) {
         {"missing", "", ""},
         {"+", "", ""},
         {"-", "", ""},
-        {"+4", "", "Slovensko"},  // one digit makes a number
+        {"+421", "", "Slovensko"},  // digits make a number
     };
     for (const auto& c : cases) {
         TMenoFirma r = Hladaj(c.cislo);

@@ -14,6 +14,10 @@
 namespace vx {
 namespace {
 
+// The text of the shared country code 1: every country of the North
+// American numbering plan calls with it, not only the USA and Canada.
+const char kSeverna[] = "Severoamerický číslovací plán (USA, Kanada a ďalšie)";
+
 std::string Shipped() {
     const std::string path = test::Shipped(kSuborPredvolieb, VX_PFX_FILE);
     StdFileSystem fs;
@@ -58,7 +62,7 @@ TEST_F(ShippedTable, NamesSlovakAndForeignNumbersAsTheMonitorFormsThem) {
         {"00380441234567", "Ukrajina"},
         {"0049301234567", "Nemecko"},
         {"00442071234567", "Spojené kráľovstvo"},
-        {"0012125551234", "USA, Kanada"},
+        {"0012125551234", kSeverna},
         // Neither a Slovak area nor a listed country: no firm.
         {"0800123456", ""},
         {"00861012345678", ""},
@@ -67,6 +71,63 @@ TEST_F(ShippedTable, NamesSlovakAndForeignNumbersAsTheMonitorFormsThem) {
         TMenoFirma r = Lookup(c.number);
         EXPECT_EQ(r.Firma, c.firm) << c.number;
         EXPECT_EQ(r.Meno, "") << c.number;
+    }
+}
+
+// Numbers in every form the call sources give: the card's international
+// form " + 420…", "+" forms from a datagram or a terminal adapter, "00"
+// and national forms, and numbers in no form at all (an extension, a
+// subscriber number without its area code, no number).
+TEST_F(ShippedTable, NamesANumberInWhateverFormTheCallSourcesGiveIt) {
+    const struct {
+        const char* number;
+        const char* firm;
+    } cases[] = {
+        {" + 420212345678", "Česko"},
+        {" + 421905123456", "Mobilná sieť"},
+        {" + 4212123456", "Bratislava"},
+        {"+420212345678", "Česko"},
+        {"+421905123456", "Mobilná sieť"},
+        {"+421 905 123 456", "Mobilná sieť"},
+        {"+421 2 1234 5678", "Bratislava"},
+        {"+421431234567", "Martin"},
+        {"+421421234567", "Považská Bystrica"},
+        {"+421900123456", "Služby so zvýšenou tarifou"},
+        {"+48 22 123 45 67", "Poľsko"},
+        {"+44 20 7123 4567", "Spojené kráľovstvo"},
+        {"00420 212 345 678", "Česko"},
+        {"00421905123456", "Mobilná sieť"},
+        {"0905 123 456", "Mobilná sieť"},
+        {"02 1234 5678", "Bratislava"},
+        {"0431234567", "Martin"},
+        // Not in national or international form: no country's or area's
+        // line names it.
+        {"123", ""},
+        {"44556677", ""},
+        {"212345678", ""},
+        {"4212345678", ""},
+        {"anonymous", ""},
+        {"missing", ""},
+        {" + ", ""},
+    };
+    for (const auto& c : cases) {
+        TMenoFirma r = Lookup(c.number);
+        EXPECT_EQ(r.Firma, c.firm) << '"' << c.number << '"';
+        EXPECT_EQ(r.Meno, "") << c.number;
+    }
+}
+
+// Country code 1 is shared by the USA, Canada and the Caribbean and
+// Pacific members of the plan: each gets a text that is true for it.
+TEST_F(ShippedTable, NamesEveryCountryOfTheSharedCodeOneTruly) {
+    for (const char* number : {"+1 212 555 1234",    // New York
+                               "+1 416 555 1234",    // Toronto
+                               "+1 876 926 1234",    // Jamaica
+                               "+1 809 555 1234",    // Dominican Republic
+                               "+1 441 295 1234",    // Bermuda
+                               "+1 671 472 1234",    // Guam
+                               "0018765551234"}) {
+        EXPECT_EQ(Lookup(number).Firma, kSeverna) << number;
     }
 }
 

@@ -245,6 +245,32 @@ TEST_F(MonitorCapi, IncomingCallIsShownNamedRecordedAndLeftToTheOtherTerminals) 
     EXPECT_EQ(hst[1].substr(20), ";missing;;;021234567");
 }
 
+// A caller from abroad, whom the network marks as international: the
+// control gives the number as " + 420212345678", and the prefix table that
+// comes with the monitor names the country.
+TEST_F(MonitorCapi, AnInternationalCallerIsNamedByTheShippedPrefixTable) {
+    Ini("isCAPI=-1\r\ncidinterval=60\r\nhistory=-1\r\n");
+    ASSERT_TRUE(Umiestni(CestaWine(VX_PFX_FILE), dir_ + L"vestrix.pfx"));
+    HWND w = StartVisible();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(Pripoj()) << "no control channel: the control did not load the simulator";
+    ASSERT_NE(sim_.WaitApp(5000), 0u) << "the control did not register with CAPI";
+
+    const std::vector<BYTE> zCiech = {0x11, 0x80, '4', '2', '0', '2', '1', '2', '3', '4', '5', '6', '7', '8'};
+    const int pred = sim_.PutCount();
+    ASSERT_NE(sim_.ConnectInd(16, zCiech, kVolany, kBc), 0u);
+    ASSERT_TRUE(CakajNa([&] { return NajdiPut(sim_, 0x02, 0x83, pred) >= 0; }, 15000)) << "no CONNECT_RESP";
+    ASSERT_TRUE(CakajNa([w] { return Bunka(w, 1, 0) == " + 420212345678"; }, 5000)) << Bunka(w, 1, 0);
+    EXPECT_EQ(Bunka(w, 2, 0), "");
+    EXPECT_EQ(Bunka(w, 3, 0), "Česko");
+    EXPECT_EQ(Text(w, ids::kCislo), " + 420212345678");
+    EXPECT_EQ(Text(w, ids::kFirma), "Česko");
+    std::vector<std::string> hst = Riadky(CitajSubor(dir_ + L"vestrix.hst"));
+    ASSERT_EQ(hst.size(), 1u);
+    ASSERT_GE(hst[0].size(), 20u);
+    EXPECT_EQ(hst[0].substr(20), "; + 420212345678;;Česko;021234567") << hst[0];
+}
+
 const char kUvolnenie[] = "RELEASE ";
 
 // The messages the monitor put to the simulated controller, recorded to a

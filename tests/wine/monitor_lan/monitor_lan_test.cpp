@@ -193,6 +193,36 @@ TEST_F(MonitorLan, LookupNamesTheCallerInPanelGridAndHistory) {
     EXPECT_GE(KdeJe("Volanie z čísla 0905123456 07.03.2024 14:05:09"), 0);
 }
 
+// Numbers as a sender of datagrams or a terminal adapter gives them, named
+// by the prefix table that comes with the monitor: "+" forms by country and
+// network, an extension by nothing.
+TEST_F(MonitorLan, TheShippedPrefixTableNamesNumbersInEveryForm) {
+    Ini(Zaklad() + "acceptname=0\r\n");
+    ASSERT_TRUE(Umiestni(CestaWine(VX_PFX_FILE), dir_ + L"vestrix.pfx"));
+    HWND w = StartVisible();
+    ASSERT_TRUE(w);
+
+    const Pripad pripady[] = {
+        {"+421905123456;021;10.12.2026;14:30:00;;", "+421905123456", "", "Mobilná sieť",
+         "10.12.2026  14:30:00;+421905123456;;Mobilná sieť;021"},
+        {"+420 212 345 678;021;10.12.2026;14:30:01;;", "+420 212 345 678", "", "Česko",
+         "10.12.2026  14:30:01;+420 212 345 678;;Česko;021"},
+        {"123;021;10.12.2026;14:30:02;;", "123", "", "", "10.12.2026  14:30:02;123;;;021"},
+    };
+    std::string ocakavane;
+    size_t n = 0;
+    for (const Pripad& p : pripady) {
+        SCOPED_TRACE(p.datagram);
+        Volanie(w, p.datagram, p.cislo, ++n);
+        EXPECT_EQ(Text(w, ids::kCislo), p.cislo);
+        EXPECT_EQ(Text(w, ids::kMeno), p.meno);
+        EXPECT_EQ(Text(w, ids::kFirma), p.firma);
+        EXPECT_EQ(Bunka(w, 3, 0), p.firma);
+        ocakavane += std::string(p.historia) + "\r\n";
+    }
+    EXPECT_EQ(Obsah(L"vestrix.hst"), ocakavane);
+}
+
 // Writes text over a file in place, then gives it the write time it had
 // before: a rewrite within the step of a file system's times, as far as the
 // write time tells.

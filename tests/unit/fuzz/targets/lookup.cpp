@@ -3,7 +3,8 @@
 // country prefix (section 4). What must hold: both answer exactly as the
 // plain reading of the files line by line does (the first line holding the
 // number exactly as phone 1 or 2, else the first prefix line that begins the
-// number in "00" form, for a number with a digit), however the lookup
+// number without its blanks, a leading "+" read as "00" and a national
+// number put into "00" form, for a number with a digit), however the lookup
 // searches.
 #include "base/pascal.h"
 #include "contacts/core/adresar.h"
@@ -40,7 +41,11 @@ TMenoFirma Ocakavane(const TPamatoveSubory& fs, const std::string& cp, const std
     // A text without a digit is no number: no prefix names it.
     if (!fs.subory.count(kCesta + kSuborPredvolieb) || cislo.find_first_of("0123456789") == std::string::npos)
         return m;
-    const std::string n = Copy(cislo, 1, 2) == "00" ? cislo : cp + Copy(cislo, 2, 25);
+    std::string n;
+    for (char z : cislo)
+        if (z != ' ') n += z;
+    if (Copy(n, 1, 1) == "+") n.replace(0, 1, "00");
+    if (Copy(n, 1, 2) != "00" && Copy(n, 1, 1) == "0") n = cp + Copy(n, 2, 25);
     for (const std::string& r : RiadkySuboru(fs.Obsah(kCesta + kSuborPredvolieb))) {
         const size_t p = r.find(';');
         if (p == std::string::npos || p == 0) continue;
