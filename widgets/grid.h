@@ -9,8 +9,9 @@
 //   keys, ranges selected by dragging, and cells edited in place when
 //   editable: typing or F2 edits the current cell; Enter, an arrow up or
 //   down, Tab or Shift+Tab commit it, Escape gives it up. In an editable
-//   table Tab and Shift+Tab go from cell to cell; past the last (first)
-//   cell they go on to the window's next (previous) control.
+//   table Tab and Shift+Tab go from cell to cell; from the last (first)
+//   cell, not being edited, they go on to the window's next (previous)
+//   control.
 // After a change of the model the owner calls Refresh.
 //
 // From another process (tests): VXGM_QUERYCELL with wParam = column and
