@@ -9,7 +9,9 @@
 # session then ends everything it started.
 #
 # One monitor runs in a Wine prefix. A second run while one runs there
-# starts nothing: it says so and brings that monitor's window forward.
+# starts nothing: it says so, has that monitor's window shown in front (also
+# one hidden in the tray), as a second start of Vestrix.exe does, and says
+# whether it came.
 #
 #   tests/start-monitor.sh                 build, then start
 #   VX_NO_BUILD=1 tests/start-monitor.sh   start what is built
@@ -26,7 +28,8 @@ bin=$root/build/$preset/bin
 # The run that starts the monitor holds this lock until its session has
 # ended, and writes there where the monitor shows (display, program
 # directory, whether the display is a private Xvfb). The pipe beside it
-# takes a second run's request to bring the window forward.
+# takes a second run's request to bring the window forward, with the file
+# where the answer goes.
 # A prefix of its own, not the tests' one: a test session run meanwhile ends
 # everything in its prefix when it is over.
 prefix=${VX_WINEPREFIX:-$root/build/wine/monitor-$arch}
@@ -40,9 +43,16 @@ if ! flock -n 9; then
     echo "Another tests/start-monitor.sh is starting or ending Vestrix in this Wine prefix ($prefix): nothing else is started."
     exit 0
   fi
-  # The first run's session does it, where its monitor runs.
-  forward=
-  timeout 5 bash -c 'echo front >"$1"' _ "$lock.ask" 2>/dev/null && forward=": its window is brought forward"
+  # The first run's session does it, where its monitor runs, and answers
+  # whether the window came.
+  reply=$lock.reply.$$
+  rm -f "$reply"
+  forward=": its window did not come forward"
+  if timeout 5 bash -c 'echo "front $2" >"$1"' _ "$lock.ask" "$reply" 2>/dev/null; then
+    for _ in $(seq 600); do [ -s "$reply" ] && break; sleep 0.1; done
+    [ "$(cat "$reply" 2>/dev/null)" = 0 ] && forward=": its window is shown in front now"
+  fi
+  rm -f "$reply"
   echo "Vestrix already runs in this Wine prefix ($prefix), from $dir on display $display$forward; nothing else is started."
   [ -z "$private" ] || echo "That is a private Xvfb: look at it with  import -display $display -window root shot.png"
   exit 0
@@ -105,7 +115,12 @@ run() {
   rm -f "$lock.ask"
   mkfifo "$lock.ask"
   while :; do
-    read -r ask <"$lock.ask" && [ "$ask" = front ] && wine "$ctl" front >>"$out" 2>&1
+    ask= reply=
+    read -r ask reply <"$lock.ask" && [ "$ask" = front ] || continue
+    wine "$ctl" front 10 >>"$out" 2>&1
+    answer=$?
+    # Whole or not at all: the asking run reads it as soon as it is there.
+    [ -z "$reply" ] || { echo "$answer" >"$reply.tmp" && mv -f "$reply.tmp" "$reply"; }
   done &
   asks=$!
   # A GUI program under Wine takes no notice of Ctrl+C: waited for in the
@@ -121,7 +136,7 @@ run() {
       echo "Vestrix did not end within 10 seconds of Ctrl+C: it is ended with the Wine session."
   fi
   kill $asks 2>/dev/null
-  rm -f "$lock.ask"
+  rm -f "$lock.ask" "$lock".reply.*
 }
 export -f run
 export prog lock

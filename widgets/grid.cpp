@@ -207,6 +207,19 @@ void TGrid::MoveTo(int col, int row, bool extend) {
     Invalidate();
 }
 
+bool TGrid::TabCell(bool back, int& col, int& row) const {
+    col = curCol_ + (back ? -1 : 1);
+    row = curRow_;
+    if (col >= cols_) {
+        col = fixedCols_;
+        ++row;
+    } else if (col < fixedCols_) {
+        col = cols_ - 1;
+        --row;
+    }
+    return col >= fixedCols_ && col < cols_ && row >= fixedRows_ && row < rows_;
+}
+
 // ------------------------------------------------------------ editing
 
 void TGrid::StartEdit(const std::wstring* initial) {
@@ -285,6 +298,15 @@ LRESULT TGrid::EditMessage(UINT msg, WPARAM wp, LPARAM lp) {
             const int col = editCol_, row = editRow_ + (wp == VK_UP ? -1 : 1);
             EndEdit();
             MoveTo(col, row, false);
+            return 0;
+        }
+        case VK_TAB: {
+            // Committed, never a part of the text; the grid takes the keys
+            // again, so what is typed next edits the cell it moved to. At
+            // the last cell it stays there.
+            EndEdit();
+            int col, row;
+            if (TabCell(GetKeyState(VK_SHIFT) < 0, col, row)) MoveTo(col, row, false);
             return 0;
         }
         }
@@ -441,6 +463,12 @@ bool TGrid::OnKeyDown(WPARAM key) {
     case VK_PRIOR: MoveTo(curCol_, curRow_ - VisibleRows(), shift); return true;
     case VK_NEXT: MoveTo(curCol_, curRow_ + VisibleRows(), shift); return true;
     case VK_F2: StartEdit(nullptr); return true;
+    case VK_TAB: {
+        int col, row;
+        if (!editable_ || !TabCell(shift, col, row)) return false;
+        MoveTo(col, row, false);
+        return true;
+    }
     }
     return false;
 }
@@ -544,8 +572,15 @@ LRESULT TGrid::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SIZE:
             SetTopRow(top_);
             return 0;
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_GETDLGCODE: {
+            // Tab stays in an editable table while it has a cell to go to;
+            // past its last (first) cell the window's next control takes it.
+            const MSG* m = reinterpret_cast<const MSG*>(lp);
+            int col, row;
+            const bool tab = editable_ && m && m->message == WM_KEYDOWN && m->wParam == VK_TAB &&
+                             TabCell(GetKeyState(VK_SHIFT) < 0, col, row);
+            return DLGC_WANTARROWS | DLGC_WANTCHARS | (tab ? DLGC_WANTTAB : 0);
+        }
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             Invalidate();

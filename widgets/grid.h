@@ -7,7 +7,11 @@
 // - a table (the address book, the history): the system's window colours,
 //   fixed header rows and columns, a vertical scroll bar, the focus and the
 //   keys, ranges selected by dragging, and cells edited in place when
-//   editable.
+//   editable: typing or F2 edits the current cell; Enter, an arrow up or
+//   down, Tab or Shift+Tab commit it, Escape gives it up. In an editable
+//   table Tab and Shift+Tab go from cell to cell; from the last (first)
+//   cell, not being edited, they go on to the window's next (previous)
+//   control.
 // After a change of the model the owner calls Refresh.
 //
 // From another process (tests): VXGM_QUERYCELL with wParam = column and
@@ -104,6 +108,11 @@ private:
     int EdgeAt(int x, int y) const;  // column whose right edge is under the point, or -1
     void UpdateScroll();
     void MoveTo(int col, int row, bool extend);
+    // The cell that Tab (Shift+Tab: back) goes to from the current one:
+    // along the row, from its end to the next row's first cell outside the
+    // fixed ones (back: to the row before's last); false at the grid's last
+    // (back: first) such cell.
+    bool TabCell(bool back, int& col, int& row) const;
     void ScrollIntoView(int row);
     void StartEdit(const std::wstring* initial);
     void CancelEdit();

@@ -10,6 +10,9 @@ constexpr const wchar_t* kVytocenieClass = L"TFormVytocenie";
 
 // Message of the notification-area icon (WM_USER + 1).
 constexpr unsigned kIkonaSprava = 1025;
+// What a second start posts to the running copy's main window whose window
+// is hidden or minimised (WM_USER): show it, as the tray's "Zobraziť" does.
+constexpr unsigned kDruhyStart = 1024;
 
 // The call panel (Display) of both windows.
 constexpr int kDisplay = 1000;

@@ -1,5 +1,5 @@
-// Vestrix.exe: one running copy; a second start brings the first one to
-// the foreground and ends.
+// Vestrix.exe: one running copy; a second start has the first one's window
+// shown in front (also from the tray) and ends.
 #include <windows.h>
 
 #include "base/win32/msgloop.h"

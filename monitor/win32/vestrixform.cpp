@@ -196,6 +196,10 @@ LRESULT TVestrixForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             if (PopupMenu1.HandleCommand(id) || PUMcisla.HandleCommand(id)) return 0;
         }
         break;
+    case ids::kDruhyStart:
+        // The user started the program again: this window comes back.
+        pumZobrazitClick();
+        return 0;
     case ids::kIkonaSprava:
         KlikNaIkonu(wp, lp);
         if (static_cast<UINT>(lp) == WM_LBUTTONDOWN) return 0;
@@ -326,7 +330,9 @@ void TVestrixForm::KlikNaIkonu(WPARAM, LPARAM lp) {
 }
 
 void TVestrixForm::pumZobrazitClick() {
-    ShowWindow(hwnd_, SW_SHOW);
+    // Also for the icon and a second start: hidden or minimised, the window
+    // comes back restored and in front.
+    ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(hwnd_);
 }
 

@@ -60,7 +60,7 @@ public:
     void Timer5Timer();
     bool FormClose();  // true when the window may really close
     void FormDestroy();
-    void pumZobrazitClick();
+    void pumZobrazitClick();  // also the icon's left button and a second start
     void pumUkoncitClick();
     void imMenuClick();
     void btPovolitClick();

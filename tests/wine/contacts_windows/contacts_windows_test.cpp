@@ -386,6 +386,102 @@ TEST_F(KontaktneOkna, AfterABoxOrAWindowAboveTheAddressBookItsKeysGoWhereTheyWen
               "Peter;Bielik;0322111000;;Zeta s.r.o.\r\n");
 }
 
+// Shift and a key together, as the user presses them.
+void StlacSoShiftom(WORD vk) {
+    INPUT k[4] = {};
+    const WORD klavesy[4] = {VK_SHIFT, vk, vk, VK_SHIFT};
+    for (int i = 0; i < 4; ++i) {
+        k[i].type = INPUT_KEYBOARD;
+        k[i].ki.wVk = klavesy[i];
+        k[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, k, sizeof(INPUT));
+}
+
+// Tab in an edited cell of the address book commits it and goes on to the
+// next cell, Shift+Tab to the one before, across a row's end both ways;
+// what is typed then edits that cell and never joins the one left. At the
+// book's last cell Tab adds no row. Cells committed so count as a change.
+TEST_F(KontaktneOkna, TabCommitsTheEditedCellAndGoesToTheNextOneShiftTabBack) {
+    Zapis(L"vestrix.adr", kKniha);
+    HWND w = Spusti();
+    ASSERT_TRUE(w);
+    HWND a = OtvorAdresar(w);
+    ASSERT_TRUE(a);
+    HWND g = Potomok(a, kids::sgAdresar);
+    ASSERT_TRUE(CakajNa([&] { return Fokus(a) == g; }, kCas));
+    auto vyber = [&](int c, int r) { Posli(g, VXTG_SETRANGE, MAKEWPARAM(c, r), MAKELPARAM(c, r)); };
+    auto vybrata = [&](int c, int r) {
+        return CakajNa([&] { return Posli(g, VXGM_GETSELECTION, 0, 0) == MAKELRESULT(c, r); }, kCas);
+    };
+    auto editor = [&] {
+        HWND e = FindWindowExW(g, nullptr, L"EDIT", nullptr);
+        return e && IsWindowVisible(e) ? TextOkna(e) : std::string("<no edit>");
+    };
+    // Typed into the current cell, which it then edits.
+    auto napis = [&](const std::string& text) {
+        Pis(text);
+        EXPECT_TRUE(CakajNa([&] { return editor() == text; }, kCas)) << editor();
+    };
+    // Tab (or Shift+Tab) in the cell being edited: its text is the cell's,
+    // the edit is over and the cell at (c, r) is the current one.
+    auto tab = [&](bool spat, int stlpec, int riadok, const std::string& text, int c, int r) {
+        if (spat)
+            StlacSoShiftom(VK_TAB);
+        else
+            Stlac(VK_TAB);
+        EXPECT_TRUE(vybrata(c, r)) << "the current cell is " << LOWORD(Posli(g, VXGM_GETSELECTION, 0, 0)) << ", "
+                                   << HIWORD(Posli(g, VXGM_GETSELECTION, 0, 0));
+        EXPECT_EQ(Bunka(g, stlpec, riadok), text);
+        EXPECT_EQ(editor(), "<no edit>");
+        EXPECT_EQ(Fokus(a), g);
+    };
+
+    // Peter Bielik's row, typed over from its first name.
+    vyber(1, 3);
+    napis("Ján");
+    tab(false, 1, 3, "Ján", 2, 3);
+    napis("Kováč");
+    tab(false, 2, 3, "Kováč", 3, 3);
+    napis("Zeta a.s.");
+    tab(true, 3, 3, "Zeta a.s.", 2, 3);
+    napis("Kováčová");
+    tab(true, 2, 3, "Kováčová", 1, 3);
+    EXPECT_EQ(Riadok(g, 3, 6), "3|Ján|Kováčová|Zeta a.s.|0322111000|");
+
+    // From a row's last cell to the next row's first name, and back, also
+    // without an edit.
+    vyber(5, 2);
+    napis("0911000222");
+    tab(false, 5, 2, "0911000222", 1, 3);
+    StlacSoShiftom(VK_TAB);
+    EXPECT_TRUE(vybrata(5, 2));
+    Stlac(VK_TAB);
+    EXPECT_TRUE(vybrata(1, 3));
+    EXPECT_EQ(Riadok(g, 2, 6), "2|Eva|Čapek|Bratislava|0244556677|0911000222");
+
+    // The book's last cell: committed, and no row comes; the next Tab goes
+    // on to the first button, as in any window.
+    vyber(5, 3);
+    napis("0900");
+    tab(false, 5, 3, "0900", 5, 3);
+    EXPECT_EQ(PocetRiadkov(g), 4);
+    EXPECT_EQ(Riadok(g, 3, 6), "3|Ján|Kováčová|Zeta a.s.|0322111000|0900");
+    Stlac(VK_TAB);
+    EXPECT_TRUE(CakajNa([&] { return Fokus(a) == Potomok(a, kids::btPridaj); }, kCas))
+        << "the focus is in " << GetDlgCtrlID(Fokus(a));
+    EXPECT_EQ(PocetRiadkov(g), 4);
+
+    // Changed by the keys alone: the close button asks, and OK saves.
+    Klik(a, kids::bbtZrus);
+    OdpovedzNaOtazkuUlozenia(IDOK);
+    ASSERT_TRUE(CakajNaZatvorenie(kids::kAdresarClass));
+    EXPECT_EQ(Subor(L"vestrix.adr"),
+              "Ján;Novák;0905111222;;Účtovníctvo Novák\r\n"
+              "Eva;Čapek;0244556677;0911000222;Bratislava\r\n"
+              "Ján;Kováčová;0322111000;0900;Zeta a.s.\r\n");
+}
+
 TEST_F(KontaktneOkna, DialPopupOfTheAddressBookDialsTheClickedPhoneWithTheTodosAdapterOnly) {
     Zapis(L"vestrix.adr", kKniha);
     // The serial source with the TODOS adapter (the port itself is not there).

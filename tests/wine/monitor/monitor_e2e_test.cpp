@@ -45,14 +45,96 @@ TEST_F(Monitor, SecondStartEndsAtOnceAndLeavesOneCopy) {
     EXPECT_EQ(PocetOkien(ids::kMainClass), 1);
     EXPECT_TRUE(IsWindowVisible(w));
     b_.Zatvor();
+}
 
-    // A hidden first copy stays hidden.
-    Hide(w);
-    b_ = Start();
-    ASSERT_TRUE(b_.CakajNaKoniec(20000));
-    Sleep(300);
-    EXPECT_FALSE(IsWindowVisible(w));
-    EXPECT_EQ(PocetOkien(ids::kMainClass), 1);
+// A window of another program, in front while the user works in it: a
+// thread of its own shows it and serves its messages.
+class TIneOkno {
+public:
+    TIneOkno() {
+        hotove_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        vlakno_ = CreateThread(nullptr, 0, &TIneOkno::Beh, this, 0, &id_);
+        WaitForSingleObject(hotove_, 10000);
+    }
+    ~TIneOkno() {
+        PostThreadMessageW(id_, WM_QUIT, 0, 0);
+        WaitForSingleObject(vlakno_, 10000);
+        CloseHandle(vlakno_);
+        CloseHandle(hotove_);
+    }
+    HWND Okno() const { return okno_; }
+
+private:
+    static DWORD WINAPI Beh(void* p) {
+        auto* self = static_cast<TIneOkno*>(p);
+        WNDCLASSW c{};
+        c.lpfnWndProc = DefWindowProcW;
+        c.hInstance = GetModuleHandleW(nullptr);
+        c.lpszClassName = L"VxIneOkno";
+        RegisterClassW(&c);
+        self->okno_ = CreateWindowExW(0, L"VxIneOkno", L"Iné okno", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300,
+                                      200, nullptr, nullptr, c.hInstance, nullptr);
+        SetEvent(self->hotove_);
+        MSG m;
+        while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+        DestroyWindow(self->okno_);
+        return 0;
+    }
+    HANDLE hotove_ = nullptr, vlakno_ = nullptr;
+    DWORD id_ = 0;
+    HWND okno_ = nullptr;
+};
+
+// The user who starts the program again, clicks its icon or chooses
+// "Zobraziť" sees the running copy's window, restored and in front, however
+// it was left: closed to the tray, minimised and then closed, or minimised.
+TEST_F(Monitor, ASecondStartTheIconAndTheShowEntryBringTheWindowBackRestoredInFront) {
+    HWND w = StartVisible();
+    ASSERT_TRUE(w);
+    TIneOkno ine;
+    ASSERT_TRUE(ine.Okno());
+    enum Ako { DruhyStart, Ikona, Zobrazit };
+    const struct {
+        Ako ako;
+        bool minimalizovane, skryte;
+        const char* popis;
+    } pripady[] = {
+        {DruhyStart, false, true, "second start, closed to the tray"},
+        {DruhyStart, true, true, "second start, minimised and closed to the tray"},
+        {DruhyStart, true, false, "second start, minimised"},
+        {Ikona, true, true, "the icon's left button, minimised and closed to the tray"},
+        {Zobrazit, true, true, "Zobraziť, minimised and closed to the tray"},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.popis);
+        if (p.minimalizovane) {
+            ShowWindow(w, SW_MINIMIZE);
+            ASSERT_TRUE(CakajNa([w] { return IsIconic(w) != FALSE; }, 10000));
+        }
+        if (p.skryte) Hide(w);
+        // The user works in another window meanwhile.
+        SetForegroundWindow(ine.Okno());
+        ASSERT_TRUE(CakajNa([&] { return GetForegroundWindow() == ine.Okno(); }, 10000));
+        switch (p.ako) {
+        case DruhyStart:
+            b_ = Start();
+            ASSERT_TRUE(b_.CakajNaKoniec(20000)) << "the second copy did not end";
+            EXPECT_EQ(b_.KodKonca(), 0u);
+            b_.Zatvor();
+            break;
+        case Ikona:
+            KlikNaIkonu(w, WM_LBUTTONDOWN);
+            break;
+        case Zobrazit:
+            Prikaz(w, ids::pumZobrazit);
+            break;
+        }
+        EXPECT_TRUE(CakajNa([w] { return IsWindowVisible(w) && !IsIconic(w) && GetForegroundWindow() == w; }, 10000))
+            << "visible " << IsWindowVisible(w) << ", minimised " << IsIconic(w) << ", in front "
+            << (GetForegroundWindow() == w);
+        EXPECT_EQ(PocetOkien(ids::kMainClass), 1);
+        EXPECT_TRUE(a_.Bezi());
+    }
 }
 
 TEST_F(Monitor, ClosingHidesAndTheTrayMenuExitEndsWithTheClosingLines) {

@@ -4,9 +4,10 @@
 # each start needs a private Xvfb):
 # - the first run builds (its lines go to build.log), puts the shipped prefix
 #   table into the program directory, and the monitor names a LAN call by it;
-# - a second run while that monitor runs says so, names its display, brings
-#   its window in front of another one, starts nothing and leaves it
-#   running: a later call is still recorded;
+# - a second run while that monitor runs says so, names its display, shows
+#   its window in front of another one, also when the monitor started
+#   minimised and hid it in the tray, says that it did, starts nothing and
+#   leaves it running: a later call is still recorded;
 # - Ctrl+C ends the monitor as its tray menu's exit does (the closing lines
 #   end vestrix.log) and leaves no process;
 # - a start in a program directory with a vestrix.pfx of the user's leaves
@@ -34,8 +35,9 @@ u8() { iconv -f CP1250 -t UTF-8 "$1" 2>/dev/null; }
 free_port() {
   /usr/bin/python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
-# A LAN source whose own lookup names the calls (acceptname off).
-ini() { printf 'isCAPI=0\r\nisCOM=0\r\nisnet=-1\r\nUDPserverport=%s\r\nacceptname=0\r\n' "$2" >"$1/vestrix.ini"; }
+# ini DIR PORT [LINES]: a LAN source whose own lookup names the calls
+# (acceptname off), with more settings when given.
+ini() { printf 'isCAPI=0\r\nisCOM=0\r\nisnet=-1\r\nUDPserverport=%s\r\nacceptname=0\r\n%s' "$2" "${3:-}" >"$1/vestrix.ini"; }
 call() { printf '%s;Port 1;10.12.2026;14:30:00;;' "$2" >"/dev/udp/127.0.0.1/$1"; }
 
 # start NAME DIR [VAR=VALUE...]: tests/start-monitor.sh in a session of its
@@ -117,7 +119,9 @@ monitor_pid() {
 # --- The first run, from a build, in a program directory without a prefix table.
 port=$(free_port)
 mkdir -p "$tmp/prog"
-ini "$tmp/prog" "$port"
+# It hides in the tray five seconds after its start; no caller-ID window
+# stands in front of anything.
+ini "$tmp/prog" "$port" $'startminimized=-1\r\ncid=0\r\n'
 start first "$tmp/prog"
 first=$started
 up "$tmp/prog" "$first"
@@ -129,39 +133,58 @@ recorded "$tmp/prog" ";0905123456;;Mobilná sieť;Port 1" || fail "the first cal
 monitor=$(monitor_pid)
 [ -n "$monitor" ] || fail "no monitor process found"
 
-# --- A second run while the first monitor runs, with another window in
-# front as when the user works elsewhere.
+# --- Second runs while the first monitor runs, with another window in
+# front as when the user works elsewhere: first while the monitor is hidden
+# in the tray, then while its window is behind that other one.
 display=$(sed -n 's/^Vestrix runs on display \([^;]*\);.*/\1/p' "$tmp/first.out")
-# in_front: the X server stacks the monitor's main window above Notepad's
-# (xwininfo lists the top one first).
+# shown: the monitor's main window is mapped on the X server.
+shown() { DISPLAY=$display xwininfo -name Vestrix 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# in_front: the X server stacks the monitor's main window above every
+# Notepad window (xwininfo lists the top one first).
 in_front() {
   DISPLAY=$display xwininfo -root -children 2>/dev/null | awk '
-    / "Vestrix": / && !n { v = NR } / \("notepad\.exe" / { n = NR }
+    / "Vestrix": / && !v { v = NR } / \("notepad\.exe" / && !n { n = NR }
     END { exit !(v && n && v < n) }'
 }
-DISPLAY=$display WINEPREFIX=$tmp/prefix "$VX_WINE" notepad >/dev/null 2>&1 </dev/null &
-other=$!
-for _ in $(seq 300); do
-  DISPLAY=$display xwininfo -root -children 2>/dev/null | grep -q '("notepad\.exe" ' && ! in_front && break
-  sleep 0.1
-done
-in_front && fail "Notepad did not come in front of the monitor"
-start second "$tmp/prog" VX_NO_BUILD=1
-finish "$started" "its start" || fail "the second run failed"
-# Before the next call, whose caller-ID window (also named Vestrix) pops up
-# in front.
-for _ in $(seq 100); do in_front && break; sleep 0.1; done
-in_front || fail "the second run did not bring the monitor's window in front of Notepad's"
-alive "$monitor" || fail "the second run ended the first monitor"
-[ "$(monitor_pid)" = "$monitor" ] || fail "the second run started a monitor of its own"
+notepads=()
+# notepad: one more Notepad window, in front of the monitor's.
+notepad() {
+  local before
+  before=$(DISPLAY=$display xwininfo -root -children 2>/dev/null | grep -c '("notepad\.exe" ')
+  DISPLAY=$display WINEPREFIX=$tmp/prefix "$VX_WINE" notepad >/dev/null 2>&1 </dev/null &
+  notepads+=($!)
+  for _ in $(seq 300); do
+    [ "$(DISPLAY=$display xwininfo -root -children 2>/dev/null | grep -c '("notepad\.exe" ')" -gt "$before" ] &&
+      ! in_front && return 0
+    sleep 0.1
+  done
+  fail "Notepad did not come in front of the monitor"
+}
+# second_run NAME WHAT: a second run, which must show the window in front.
+second_run() {
+  start "$1" "$tmp/prog" VX_NO_BUILD=1
+  finish "$started" "its start" || fail "the second run $2 failed"
+  # The X server follows Wine's stacking a moment later.
+  for _ in $(seq 100); do shown && in_front && break; sleep 0.1; done
+  shown && in_front || fail "the second run $2 did not show the monitor's window in front of Notepad's"
+  alive "$monitor" || fail "the second run $2 ended the first monitor"
+  [ "$(monitor_pid)" = "$monitor" ] || fail "the second run $2 started a monitor of its own"
+  grep -qxF "Vestrix already runs in this Wine prefix ($tmp/prefix), from $tmp/prog on display $display: its window is shown in front now; nothing else is started." "$tmp/$1.out" ||
+    fail "the second run $2 did not say that the monitor on display $display runs and that its window is in front now"
+}
+
+for _ in $(seq 300); do shown || break; sleep 0.1; done
+shown && fail "the monitor started minimised did not hide its window in the tray"
+notepad
+second_run second "while the monitor was hidden"
+notepad
+second_run again "while the monitor's window was behind another one"
 call "$port" 0212345678
-recorded "$tmp/prog" ";0212345678;;Bratislava;Port 1" || fail "a call after the second run was not recorded"
-grep -qF "Vestrix already runs in this Wine prefix ($tmp/prefix), from $tmp/prog on display $display: its window is brought forward; nothing else is started." "$tmp/second.out" ||
-  fail "the second run did not say that the monitor on display $display runs"
+recorded "$tmp/prog" ";0212345678;;Bratislava;Port 1" || fail "a call after the second runs was not recorded"
 
 # --- Ctrl+C at the first run's terminal.
 ctrl_c "$first"
-wait "$other"
+for n in "${notepads[@]}"; do wait "$n"; done
 [ -f "$tmp/prog/wine.log" ] || fail "no wine.log in the program directory"
 u8 "$tmp/prog/vestrix.log" | tail -n 2 >"$tmp/last"
 sed -n 1p "$tmp/last" | grep -qE '^[0-9.]{10} [0-9:]{8}  Ukončenie programu Vestrix'$'\r''$' &&
@@ -191,7 +214,7 @@ cmp -s "$tmp/own.pfx" "$tmp/own/vestrix.pfx" || fail "the user's own vestrix.pfx
 ctrl_c "$own"
 
 # --- Only the script's own lines on each terminal.
-for out in first second own during; do
+for out in first second again own during; do
   while IFS= read -r line; do
     case "$line" in
       "Starting the 32-bit product (build/win) natively." | \
@@ -204,10 +227,11 @@ for out in first second own during; do
       "Vestrix runs on display "*"; end it from its tray menu (Wine System Tray) or with Ctrl+C." | \
       "What Wine prints goes to $tmp/"*"/wine.log." | \
       "That is a private Xvfb: look at it with  import -display "*" -window root shot.png" | \
-      "Vestrix already runs in this Wine prefix ($tmp/prefix), from $tmp/"*" on display "*"; nothing else is started.") ;;
+      "Vestrix already runs in this Wine prefix ($tmp/prefix), from $tmp/"*" on display "*": its window is shown in front now; nothing else is started." | \
+      "Vestrix already runs in this Wine prefix ($tmp/prefix), from $tmp/"*" on display "*": its window did not come forward; nothing else is started.") ;;
       *) fail "a line on the terminal of the $out run that is not the script's: $line" ;;
     esac
   done <"$tmp/$out.out"
 done
 grep -q "^Building;" "$tmp/first.out" || fail "the first run did not build"
-echo "start-monitor.sh: the monitor took calls named by the shipped prefix table, a second run left it running, Ctrl+C ended it with its closing lines and nothing left, a table of the user's own stayed; the terminals showed only the script's lines"
+echo "start-monitor.sh: the monitor took calls named by the shipped prefix table, second runs showed its window in front (also from the tray) and left it running, Ctrl+C ended it with its closing lines and nothing left, a table of the user's own stayed; the terminals showed only the script's lines"

@@ -1,6 +1,9 @@
 // vx_monitorctl.exe: what tests/start-monitor.sh asks of a monitor that runs
 // in its Wine prefix, from outside it.
-//   front       hand over to it as a second start does (exit 1: none runs)
+//   front SECONDS
+//               hand over to it as a second start does and wait at most
+//               SECONDS for its window to be shown, not minimised, in front
+//               (exit 1: none runs, 2: its window did not come forward)
 //   end SECONDS choose its tray menu's exit entry, so it ends as a user ends
 //               it, with its closing lines; wait at most SECONDS for its
 //               window to be there and for the monitor to end (exit 1: no
@@ -41,10 +44,27 @@ int End(DWORD seconds) {
     return r == WAIT_OBJECT_0 ? 0 : 2;
 }
 
+int Front(DWORD seconds) {
+    if (!vx::HandOverToRunningCopy()) return 1;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        // In front: the main window, or a window of the monitor's above it
+        // (one of its modal windows, say).
+        const HWND w = FindWindowW(vx::ids::kMainClass, nullptr);
+        const HWND popredi = GetForegroundWindow();
+        DWORD monitor = 0, vpredu = 0;
+        if (w) GetWindowThreadProcessId(w, &monitor);
+        if (popredi) GetWindowThreadProcessId(popredi, &vpredu);
+        if (w && IsWindowVisible(w) && !IsIconic(w) && monitor && vpredu == monitor) return 0;
+        if (GetTickCount() - start >= seconds * 1000) return 2;
+        Sleep(100);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "front") == 0) return vx::HandOverToRunningCopy() ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "front") == 0) return Front(std::strtoul(argv[2], nullptr, 10));
     if (argc == 3 && std::strcmp(argv[1], "end") == 0) return End(std::strtoul(argv[2], nullptr, 10));
     return 3;
 }
