@@ -244,6 +244,8 @@ void TVestrixApp::KoniecRelacie() {
     vx::KoniecRelacie(Log.get(), Linkor1_.get());
 }
 
+void TVestrixApp::ZapisChybu(const std::string& sprava) { ZapisChybuNaKonci(Log.get(), sprava); }
+
 void TVestrixApp::Skonci() {
     konci_ = true;
     routine_->Timer2Timer();  // the caller-ID window goes with the program

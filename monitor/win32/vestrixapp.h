@@ -88,6 +88,8 @@ public:
     // closing lines and the control ends its CAPI registration; nothing is
     // freed.
     void KoniecRelacie();
+    // An error once the end was chosen: into the log while it is open.
+    void ZapisChybu(const std::string& sprava);
 
     TCallRoutine& Volania() { return *routine_; }
     TSerialSource* Serial() { return serial_.get(); }

@@ -366,5 +366,15 @@ TEST(KoniecRelacieSVolaniami, ACallHandedOverAfterTheEndIsOnlyRecorded) {
     }
 }
 
+// An error raised once the end was chosen goes to the log, on one line,
+// ahead of the closing lines; after them it is lost and they stay last.
+TEST_F(KoniecRelacieVCakani, AnErrorOnceTheEndWasChosenGoesToTheLogBeforeTheClosingLines) {
+    ZapisChybuNaKonci(&log, "I/O error 5\r\nC:\\Vestrix\\vestrix.hst");
+    ZavriLog(&log);
+    ZapisChybuNaKonci(&log, "I/O error 32");
+    EXPECT_EQ(Spravy(), (std::vector<std::string>{"Chyba pri ukončení programu: I/O error 5  C:\\Vestrix\\vestrix.hst",
+                                                  kKoniec, std::string(42, '-')}));
+}
+
 }  // namespace
 }  // namespace vx
