@@ -91,29 +91,48 @@ void THistoria::Timer3Timer() {
 
 void THistoria::ZapisHistoriu(const std::string& riadok, const std::string& Cislo, const std::string& Datum,
                               const std::string& Cas, bool history) {
-    if (history) {
+    TZapis z{riadok, Cislo, Datum, Cas};
+    if (history && !koniecRelacie_) {
+        cakajuce_.push_back(&z);
+        struct TOdchod {
+            std::vector<TZapis*>& v;
+            ~TOdchod() { v.pop_back(); }
+        } odchod{cakajuce_};
         timer3_->SetEnabled(true);
         // The windows that this call changed are painted after its line is
         // written; a wait for a rewrite paints them meanwhile.
         pump_.ProcessMessagesLeavingPaint();
         // Inside a rewrite's own pass the flag is that rewrite's, and it
-        // cannot go on before this call returns.
-        while (obsadena_ && !prepisuje_) {
+        // cannot go on before this call returns. The session's end waits
+        // for nothing.
+        while (obsadena_ && !prepisuje_ && !koniecRelacie_) {
             pump_.Sleep(kKrokCakaniaMs);
             pump_.ProcessMessages();
         }
         timer3_->SetEnabled(false);
+    }
+    if (!z.hotovy) Zapis(z, history);
+}
 
+void THistoria::Zapis(TZapis& z, bool history) {
+    z.hotovy = true;
+    if (history) {
         const std::string hst = Cesta(kSuborHistorie);
         bool zapisane = false;
         // Never start a fresh history beside the new file of an interrupted
         // rewrite: that file is the history and must come back first.
         if (!fs_.Exists(hst)) ObnovHistoriu();
         if (fs_.Exists(hst) || !fs_.Exists(Cesta(kNovaHistoria)))
-            zapisane = fs_.AppendLine(hst, BezKoncovRiadkov(riadok)) == 0;
-        if (!zapisane) log_("Nepodarilo sa zapísať do histórie: " + riadok);
+            zapisane = fs_.AppendLine(hst, BezKoncovRiadkov(z.riadok)) == 0;
+        if (!zapisane) log_("Nepodarilo sa zapísať do histórie: " + z.riadok);
     }
-    log_("Volanie z čísla " + Cislo + " " + Datum + " " + Cas);
+    log_("Volanie z čísla " + z.Cislo + " " + z.Datum + " " + z.Cas);
+}
+
+void THistoria::KoniecRelacie() {
+    koniecRelacie_ = true;
+    for (TZapis* z : cakajuce_)
+        if (!z->hotovy) Zapis(*z, true);
 }
 
 void THistoria::NacitajPosledneVolania(const std::function<void(const TZaznamHistorie&)>& pridajNaVrch) {

@@ -72,6 +72,12 @@ public:
     // "Volanie z čísla " Cislo " " Datum " " Cas.
     void ZapisHistoriu(const std::string& riadok, const std::string& Cislo, const std::string& Datum,
                        const std::string& Cas, bool history);
+    // The end of the Windows session, which may come inside that wait:
+    // Windows may end the process once it is answered. The lines of the
+    // calls waiting there are appended now, and those waits append nothing
+    // when they return; from now on a call's line is appended at once,
+    // without letting messages through.
+    void KoniecRelacie();
 
     // Handler of Timer3: the wait of a call is over.
     void Timer3Timer();
@@ -133,6 +139,17 @@ private:
 
     void PrepisJeden(const TKrok& krok, const std::function<void()>& poSpravach);
 
+    // A call's line on its way into the history, owned by the frame of its
+    // ZapisHistoriu.
+    struct TZapis {
+        const std::string& riadok;
+        const std::string& Cislo;
+        const std::string& Datum;
+        const std::string& Cas;
+        bool hotovy = false;
+    };
+    void Zapis(TZapis& z, bool history);
+
     IFileSystem& fs_;
     IMessagePump& pump_;
     IClock& clock_;
@@ -140,6 +157,8 @@ private:
     TLogFn log_;
     std::unique_ptr<ITimer> timer3_;
     bool prepisuje_ = false;  // a rewrite is under way (below us on the stack when we run meanwhile)
+    bool koniecRelacie_ = false;
+    std::vector<TZapis*> cakajuce_;  // calls in the wait of ZapisHistoriu, innermost last
     uint64_t prepisy_ = 0;
     // Name changes asked for during a rewrite, run once it is over.
     std::vector<std::function<void()>> odlozene_;

@@ -31,6 +31,10 @@ std::string PredmetNotifikacie(const std::string& l126, const std::string& l127,
     return BezDiakritiky(s);
 }
 
+std::string RiadokVynechanychNotifikacii(const std::string& cislo) {
+    return "Koniec relácie: notifikácie volania z čísla " + cislo + " vynechané";
+}
+
 TCallRoutine::TCallRoutine(TPremenne& p, TMriezka& grid, IMainView& view, IRingPlayer& ring,
                            ITimerFactory& timers, IClock& clock)
     : p_(p), grid_(grid), view_(view), ring_(ring), clock_(clock), timer2_(timers.CreateTimer()) {
@@ -63,6 +67,11 @@ void TCallRoutine::Uloz(const TUdajeVolania& u) {
 }
 
 void TCallRoutine::HALOHALO(const std::string& calledNr, const std::string& callingNr) {
+    if (koniecRelacie_) {
+        Zaznamenaj(Udaje(calledNr, callingNr));
+        if (vBehu_) Uloz(beziace_);
+        return;
+    }
     if (vBehu_) {
         cakajuce_.push_back(Udaje(calledNr, callingNr));
         Uloz(beziace_);
@@ -91,22 +100,79 @@ void TCallRoutine::HALOHALO(const std::string& calledNr, const std::string& call
     if (chyba) std::rethrow_exception(chyba);
 }
 
-void TCallRoutine::Obsluz(const std::string& calledNr, const std::string& callingNr) {
+void TCallRoutine::KoniecRelacie() {
+    if (koniecRelacie_) return;
+    koniecRelacie_ = true;
+    // The call under way as it stands: its lookup never lets messages
+    // through, so by any wait it has its name.
+    if (vBehu_ && !beziace_.zaznamenane) {
+        beziace_.zaznamenane = true;
+        TUdajeVolania u = beziace_;
+        Uloz(u);
+        try {
+            if (Hooks.ZapisHistoriu)
+                Hooks.ZapisHistoriu(RiadokVolania(u.Volanie.Datum, u.Volanie.Cas, u.Volanie.Cislo, u.Volanie.Meno,
+                                                  u.Volanie.Firma, u.Volanie.VolaneCislo));
+        } catch (...) {
+        }
+    }
+    // Those behind it leave the queue: its loop finds nothing more to do.
+    std::deque<TUdajeVolania> cakajuce;
+    cakajuce.swap(cakajuce_);
+    for (const TUdajeVolania& u : cakajuce) Zaznamenaj(u);
+    if (vBehu_) Uloz(beziace_);
+}
+
+void TCallRoutine::Zaznamenaj(const TUdajeVolania& u) {
+    Uloz(u);
     TVolanie& v = p_.Volanie;
     const TConfig& c = p_.Config;
-    const bool menoZoSiete = c.isnet && c.acceptname;
+    try {
+        Polia(v, u.calledNr, u.callingNr);
+        p_.Posledny3COM = p_.Aktualny3COM;
+        Hladaj(v);
+        if (Hooks.ZapisHistoriu)
+            Hooks.ZapisHistoriu(RiadokVolania(v.Datum, v.Cas, v.Cislo, v.Meno, v.Firma, v.VolaneCislo));
+        const bool notifikacie = (!c.isnet && c.sendUDP) || c.messanger || p_.Prepinace.notify || p_.Prepinace.action;
+        if (notifikacie && Hooks.ZapisLog) Hooks.ZapisLog(RiadokVynechanychNotifikacii(v.Cislo));
+    } catch (...) {
+        // As for a call that waited behind another: its failure ends it only.
+    }
+}
 
-    // 1-3: the call itself. Its history line and a forwarded datagram
-    // separate the fields by ";" and only the firm may hold one: a ";" that
-    // a source delivers in a number, the date or the time becomes a blank.
+void TCallRoutine::Polia(TVolanie& v, const std::string& calledNr, const std::string& callingNr) const {
+    // Its history line and a forwarded datagram separate the fields by ";"
+    // and only the firm may hold one: a ";" that a source delivers in a
+    // number, the date or the time becomes a blank.
     v.Cislo = BlankSemicolons(callingNr);
     v.VolaneCislo = BlankSemicolons(calledNr);
     v.Datum = BlankSemicolons(v.Datum);
     v.Cas = BlankSemicolons(v.Cas);
-    if (!menoZoSiete) {
+    if (!(p_.Config.isnet && p_.Config.acceptname)) {
         v.Meno.clear();
         v.Firma.clear();
     }
+}
+
+void TCallRoutine::Hladaj(TVolanie& v) {
+    if ((p_.Config.isnet && p_.Config.acceptname) || v.Cislo.empty() || !Hooks.HladajVolajuceho) return;
+    // A book or prefix table held open by another program must not cost
+    // the call: it goes on unnamed.
+    try {
+        Hooks.HladajVolajuceho(v.Cislo, v.Meno, v.Firma);
+    } catch (const std::exception& e) {
+        v.Meno.clear();
+        v.Firma.clear();
+        if (Hooks.ZapisLog) Hooks.ZapisLog(std::string(kRiadokBezMena) + BlankLineBreaks(e.what()));
+    }
+}
+
+void TCallRoutine::Obsluz(const std::string& calledNr, const std::string& callingNr) {
+    TVolanie& v = p_.Volanie;
+    const TConfig& c = p_.Config;
+
+    // 1-3: the call itself.
+    Polia(v, calledNr, callingNr);
     p_.Posledny3COM = p_.Aktualny3COM;
     beziace_ = Udaje(calledNr, callingNr);
 
@@ -138,17 +204,7 @@ void TCallRoutine::Obsluz(const std::string& calledNr, const std::string& callin
     }
 
     // 6: lookup.
-    if (!menoZoSiete && !v.Cislo.empty() && Hooks.HladajVolajuceho) {
-        // A book or prefix table held open by another program must not cost
-        // the call: it goes on unnamed.
-        try {
-            Hooks.HladajVolajuceho(v.Cislo, v.Meno, v.Firma);
-        } catch (const std::exception& e) {
-            v.Meno.clear();
-            v.Firma.clear();
-            if (Hooks.ZapisLog) Hooks.ZapisLog(std::string(kRiadokBezMena) + BlankLineBreaks(e.what()));
-        }
-    }
+    Hladaj(v);
     beziace_.Volanie = v;
 
     // 7: name and firm. A caller-ID window still showing an earlier call
@@ -172,9 +228,11 @@ void TCallRoutine::Obsluz(const std::string& calledNr, const std::string& callin
     // 10: ring; a batch from a serial adapter rings once, on its last entry.
     if (p_.Prepinace.ring && (c.isCAPI || p_.PoslednyVDavke)) ring_.Play();
 
-    // 11: history.
-    if (Hooks.ZapisHistoriu)
+    // 11: history, unless the session's end recorded the call meanwhile.
+    if (Hooks.ZapisHistoriu && !beziace_.zaznamenane) {
+        beziace_.zaznamenane = true;
         Hooks.ZapisHistoriu(RiadokVolania(v.Datum, v.Cas, v.Cislo, v.Meno, v.Firma, v.VolaneCislo));
+    }
 
     // 12: net send follows the configuration key directly.
     if (c.messanger && Hooks.PosliKurierom) Hooks.PosliKurierom(v.Cislo);

@@ -66,6 +66,9 @@ public:
 // The log line of a call whose caller could not be looked up, before the
 // error's text.
 inline const char* const kRiadokBezMena = "Adresár alebo tabuľka predvolieb sa nedá čítať, volanie ostáva bez mena: ";
+// The log line of a call recorded at the end of the Windows session without
+// the notifications it would have had.
+std::string RiadokVynechanychNotifikacii(const std::string& cislo);
 
 // The steps that other parts of the program carry out. An empty hook is a
 // step not available in this build: it is skipped.
@@ -116,6 +119,16 @@ public:
     void HALOHALO(const std::string& calledNr, const std::string& callingNr);
     // A call is being handled.
     bool VBehu() const { return vBehu_; }
+    // The end of the Windows session, which may come inside any wait of the
+    // call under way: Windows may end the process once it is answered. Every
+    // call handed over and not yet recorded gets its history line now (the
+    // call under way when it has not begun its history step, then those
+    // waiting behind it, in their order), and so does every call handed over
+    // from now on, at once; their notifications are left out, each call's
+    // with a log line. Nothing here lets messages through, provided the
+    // history hook does not by then. The call under way goes on as it stands
+    // and writes no second line.
+    void KoniecRelacie();
     // The telephony control's incoming-call event: stamps date and time,
     // marks the call as the last of its batch, runs HALOHALO, swallows errors.
     void Linkor1InComingCall(const std::string& calledNr, const std::string& callingNr,
@@ -136,10 +149,17 @@ private:
         TVolanie Volanie;
         bool PoslednyVDavke = true;
         T3COMZaznam Aktualny3COM;
+        bool zaznamenane = false;  // its history step has begun
     };
     TUdajeVolania Udaje(const std::string& calledNr, const std::string& callingNr) const;
     void Uloz(const TUdajeVolania& u);
     void Obsluz(const std::string& calledNr, const std::string& callingNr);
+    // Steps 1-2: the call's own fields as they are shown and recorded.
+    void Polia(TVolanie& v, const std::string& calledNr, const std::string& callingNr) const;
+    // Step 6: the caller's name and firm.
+    void Hladaj(TVolanie& v);
+    // A call recorded at the session's end: its history line, no notifications.
+    void Zaznamenaj(const TUdajeVolania& u);
     void NastavIndikatory(IPanelView& panel);
 
     TPremenne& p_;
@@ -150,6 +170,7 @@ private:
     std::unique_ptr<ITimer> timer2_;
     std::unique_ptr<IPanelView> cid_;
     bool vBehu_ = false;
+    bool koniecRelacie_ = false;          // the session has ended: calls are only recorded
     TUdajeVolania beziace_;               // the call under way, as it now stands
     std::deque<TUdajeVolania> cakajuce_;  // handed over during it
 };

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/pascal.h"
+
 namespace vx {
 
 void ZavriLog(TLog* log) {
@@ -9,6 +11,10 @@ void ZavriLog(TLog* log) {
     log->Add("Ukončenie programu Vestrix");
     log->Add(std::string(42, '-'));
     log->Zavri();
+}
+
+void ZapisChybuNaKonci(TLog* log, const std::string& sprava) {
+    if (log) log->Add("Chyba pri ukončení programu: " + BlankLineBreaks(sprava));
 }
 
 void KoniecRelacie(TLog* log, ILinkorBinding* linkor) {

@@ -21,4 +21,9 @@ void KoniecRelacie(TLog* log, ILinkorBinding* linkor);
 // takes no line after them.
 void ZavriLog(TLog* log);
 
+// An error raised once the end was chosen (by a call still being handled or
+// by a closing step): nothing is shown any more, so it goes to the log,
+// ahead of the closing lines. After them it is lost.
+void ZapisChybuNaKonci(TLog* log, const std::string& sprava);
+
 }  // namespace vx

@@ -168,6 +168,28 @@ void TUDPServer::Deliver() {
     }
 }
 
+void TUDPServer::OdovzdajCakajuce() {
+    Listener* l = active_;
+    if (!l) return;
+    std::deque<Packet> cakajuce;
+    size_t dropped = 0;
+    {
+        std::lock_guard<std::mutex> g(l->lock);
+        cakajuce.swap(l->queue);
+        l->bytes = 0;
+        dropped = l->dropped;
+        l->dropped = 0;
+    }
+    // The handler may stop or move the listener: l is not used again.
+    Chranene([&] {
+        if (dropped && OnOverflow) OnOverflow(dropped);
+    });
+    for (const Packet& p : cakajuce)
+        Chranene([&] {
+            if (OnUDPRead) OnUDPRead(p.data, p.ip, p.port);
+        });
+}
+
 TUDPServer::TUDPServer() {
     winsock_ = StartWinsock();
     window_ = std::make_unique<TMessageWindow>(kClassName, kMsgRead, [this](WPARAM, LPARAM) { Deliver(); });

@@ -54,6 +54,12 @@ public:
     void SetActive(bool on);
     bool Active() const;
 
+    // The end of the Windows session, which may come inside a hand-over:
+    // every datagram read and not handed over yet goes to OnUDPRead now,
+    // oldest first (the handler lets no messages through by then). The
+    // server goes on listening.
+    void OdovzdajCakajuce();
+
     // The largest payload taken whole; longer datagrams are cut to it.
     static constexpr size_t kBufferSize = 65536;
     // Bounds of the queue of datagrams waiting for their hand-over, in

@@ -233,8 +233,18 @@ void TVestrixApp::NastavCOMTeraz() {
 void TVestrixApp::KoniecRelacie() {
     konci_ = true;
     if (serial_) serial_->Link.Zastav();
+    // Every call taken in and not yet recorded gets its history line before
+    // the closing lines: the one in the history's wait, the one under way,
+    // those queued behind it, then those the LAN listener still holds.
+    if (historia_) historia_->KoniecRelacie();
+    if (routine_) {
+        routine_->KoniecRelacie();
+        if (UDPServer_) UDPServer_->OdovzdajCakajuce();
+    }
     vx::KoniecRelacie(Log.get(), Linkor1_.get());
 }
+
+void TVestrixApp::ZapisChybu(const std::string& sprava) { ZapisChybuNaKonci(Log.get(), sprava); }
 
 void TVestrixApp::Skonci() {
     konci_ = true;

@@ -83,9 +83,13 @@ public:
     // nothing below it may still use them.
     void Skonci();
     // The end of the Windows session, which may come inside any wait of a
-    // frame below: no call starts any more, the log gets its closing lines
-    // and the control ends its CAPI registration; nothing is freed.
+    // frame below: no call from a source starts any more, every call taken
+    // in and not yet recorded gets its history line, the log gets its
+    // closing lines and the control ends its CAPI registration; nothing is
+    // freed.
     void KoniecRelacie();
+    // An error once the end was chosen: into the log while it is open.
+    void ZapisChybu(const std::string& sprava);
 
     TCallRoutine& Volania() { return *routine_; }
     TSerialSource* Serial() { return serial_.get(); }

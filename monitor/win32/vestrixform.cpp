@@ -282,6 +282,11 @@ void TVestrixForm::KrokyStartu() {
 }
 
 void TVestrixForm::ZobrazChybu(const std::string& message) {
+    // Once the end was chosen no box opens any more: the log keeps the error.
+    if (konci_) {
+        app_.ZapisChybu(message);
+        return;
+    }
     chyby_.push_back(message);
     MimoCakania([this] { ZobrazChyby(); }, nullptr, &chyby_);
 }
@@ -375,7 +380,11 @@ void TVestrixForm::UkonciSlucku() {
     // (a call's mail, dial-up, history or name resolution, a save's switch
     // of the call source), which runs to its end first; the window and what
     // it owns go once the loop is over (Znic). No window opens from now on,
-    // also none that a command asked for inside that wait.
+    // also none that a command asked for inside that wait: the errors not
+    // shown yet go to the log, as every error from now on.
+    konci_ = true;
+    for (const std::string& sprava : chyby_) app_.ZapisChybu(sprava);
+    chyby_.clear();
     UkonciOdlozene();
     PostQuitMessage(0);
 }
@@ -394,6 +403,7 @@ void TVestrixForm::KoniecRelacie() {
 }
 
 void TVestrixForm::FormDestroy() {
+    konci_ = true;
     UkonciOdlozene();
     app_.NeprijimajVolania();
     if (ikonaZnova_) ikonaZnova_->SetEnabled(false);

@@ -76,7 +76,8 @@ public:
     // The application's standard error box, owned by the window the user
     // works in. Not inside a wait (a call's, the start's: it comes once the
     // call source listens), and one box at a time: the messages that come
-    // meanwhile follow in their order.
+    // meanwhile follow in their order. Once the end was chosen, the log
+    // takes the message instead.
     void ZobrazChybu(const std::string& message);
     // The dialling window for a number and its label (Zavolat, Zavolajslo1).
     void Vytoc(const std::string& cislo, const std::string& popis);
@@ -123,6 +124,7 @@ private:
     void OtvorPUMcisla(HWND owner);
     std::string BunkaPopup(int col) const;
     std::vector<std::string> chyby_;          // error messages not shown yet
+    bool konci_ = false;                      // the end was chosen: nothing is shown any more
     // The address-book, add-number and history windows with their state for
     // the whole run, opened from the buttons and menus (vestrixform_kontakty.cpp).
     void PripojKontakty();

@@ -856,6 +856,31 @@ TEST_F(KontaktneOkna, FileErrorsShowTheSystemsCode) {
     EXPECT_EQ(Subor(L"vestrix.hst"), historia);
 }
 
+// Exit chosen from the tray menu while the history window stands open: the
+// window closes with the program, and its trim cannot write its new file (a
+// folder stands where it goes). No box opens any more: the error is in the
+// log, ahead of the closing lines, and the history stays as it was.
+TEST_F(KontaktneOkna, ATrimThatFailsAtTheExitLeavesItsErrorInTheLog) {
+    const std::string historia = Historia(130);
+    Zapis(L"vestrix.hst", historia);
+    HWND w = Spusti();
+    ASSERT_TRUE(w);
+    HWND h = OtvorHistoriu(w, 130);
+    ASSERT_TRUE(h);
+    ASSERT_EQ(Text(h, kids::HistoriaStatus + 3), "130");
+    ASSERT_TRUE(CreateDirectoryW((dir_ + L"vestrix.hst.tmp").c_str(), nullptr));
+    Prikaz(w, ids::pumUkoncit);
+    ASSERT_TRUE(a_.CakajNaKoniec(20000)) << "the program did not end: " << TextSpravy(DialogProcesu(a_.pi.dwProcessId));
+    a_.Zatvor();
+    EXPECT_EQ(Subor(L"vestrix.hst"), historia);
+    std::vector<std::string> s;
+    for (const std::string& l : Log()) s.push_back(Sprava(l));
+    ASSERT_GE(s.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(s.end() - 3, s.end()),
+              (std::vector<std::string>{"Chyba pri ukončení programu: I/O error 5", "Ukončenie programu Vestrix",
+                                        std::string(42, '-')}));
+}
+
 // ------------------------------------------------------------ a program folder outside code page 1250
 
 class KontaktyVPriecinku : public KontaktneOkna {

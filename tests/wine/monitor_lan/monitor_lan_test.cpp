@@ -736,6 +736,114 @@ TEST_F(MonitorLan, ExitDuringAMailDispatchEndsTheProgramAfterTheCall) {
     EXPECT_EQ(Obsah(L"vestrix.hst"), "07.03.2024  14:05:09;0905123456;;;021\r\n");
 }
 
+// The bytes that wait unread in the socket bound to the local UDP port, as
+// the kernel counts them (Wine's Z: drive is the root of the Linux files);
+// -1 when no socket is bound to it.
+long NeprecitaneNaPorte(unsigned short port) {
+    const std::vector<std::string> riadky = Riadky(CitajSubor(L"Z:\\proc\\net\\udp"));
+    char hladany[8];
+    std::snprintf(hladany, sizeof hladany, ":%04X", port);
+    for (size_t i = 1; i < riadky.size(); ++i) {
+        char lokalna[64] = "", fronty[64] = "";
+        if (std::sscanf(riadky[i].c_str(), "%*s %63s %*s %*s %63s", lokalna, fronty) != 2) continue;
+        const std::string l = lokalna, f = fronty;
+        if (l.size() < 5 || l.compare(l.size() - 5, 5, hladany) != 0 || f.find(':') == std::string::npos) continue;
+        return std::strtol(f.c_str() + f.find(':') + 1, nullptr, 16);
+    }
+    return -1;
+}
+
+BOOL CALLBACK OknoProcesu(HWND w, LPARAM lp) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != GetCurrentProcessId()) return TRUE;
+    *reinterpret_cast<bool*>(lp) = true;
+    return FALSE;
+}
+
+// Ends the Windows session as Wine ends it: wineboot --end-session sends
+// WM_QUERYENDSESSION and then WM_ENDSESSION to every top-level window of
+// each process that has one, and ends that process as soon as it has
+// answered. This test process has none, so it goes on.
+void KoniecRelacieWine() {
+    bool mojeOkno = false;
+    EnumWindows(OknoProcesu, reinterpret_cast<LPARAM>(&mojeOkno));
+    ASSERT_FALSE(mojeOkno) << "the test has a top-level window: the session's end would end the test too";
+    wchar_t sys[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryW(sys, MAX_PATH), 0u);
+    const std::wstring exe = std::wstring(sys) + L"\\wineboot.exe";
+    std::wstring cmd = L"\"" + exe + L"\" --end-session";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        << "wineboot could not be started";
+    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0) << "wineboot did not end the session";
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+// The Windows session ends (Wine's own end, which ends the program as soon
+// as it has answered) while a call waits in its mail dispatch (the server
+// took the connection and says nothing) and calls from the LAN wait behind
+// it, also with a window asked for meanwhile: every call the monitor took
+// in is in vestrix.hst, in the order sent, the log has each one's line and
+// one saying that its notifications were left out, and the closing lines
+// stay last.
+TEST_F(MonitorLan, TheEndOfTheSessionRecordsEveryCallQueuedBehindASlowMail) {
+    struct {
+        const char* popis;
+        std::function<void(HWND)> medzitym;
+    } pripady[] = {
+        {"", [](HWND) {}},
+        {"with the address book asked for meanwhile", [](HWND w) { Prikaz(w, ids::pumAdresar); }},
+    };
+    for (const auto& p : pripady) {
+        SCOPED_TRACE(p.popis);
+        TTichySmtp smtp;
+        DeleteFileW((dir_ + L"vestrix.hst").c_str());
+        DeleteFileW((dir_ + L"vestrix.log").c_str());
+        HWND w = ZacniSDrzanymVolanim(smtp, "acceptname=-1\r\n", "0900000000;021;09.03.2024;10:00:00;Držaný;Hovor");
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(CakajNaLog("Connect na SMTP server 127.0.0.1"));
+        p.medzitym(w);
+
+        const int pocet = 24;
+        std::string ocakavane = "09.03.2024  10:00:00;0900000000;Držaný;Hovor;021\r\n";
+        std::vector<std::string> datagramy, log = {"Connect na SMTP server 127.0.0.1"};
+        for (int i = 1; i <= pocet; ++i) {
+            char d[96], r[96], cislo[16];
+            std::snprintf(cislo, sizeof cislo, "09%08d", i);
+            std::snprintf(d, sizeof d, "%s;021;09.03.2024;11:00:%02d;Meno %d;Firma č. %d", cislo, i, i, i);
+            std::snprintf(r, sizeof r, "09.03.2024  11:00:%02d;%s;Meno %d;Firma č. %d;021", i, cislo, i, i);
+            datagramy.push_back(d);
+            ocakavane += std::string(r) + "\r\n";
+            log.push_back("Prijatie informácie o volajúcom cez LAN z adresy 127.0.0.1");
+            log.push_back("Volanie z čísla " + std::string(cislo) + " 09.03.2024 11:00:" + (i < 10 ? "0" : "") +
+                          std::to_string(i));
+            log.push_back("Koniec relácie: notifikácie volania z čísla " + std::string(cislo) + " vynechané");
+        }
+        log.push_back("Ukončenie programu Vestrix");
+        log.push_back(std::string(42, '-'));
+        Vysielac vysielac;
+        ASSERT_TRUE(vysielac.Posli(port_, datagramy, 0));
+        // Taken in: the listener has read every datagram off its socket.
+        ASSERT_TRUE(CakajNa([&] { return NeprecitaneNaPorte(port_) == 0; }, 15000))
+            << "the datagrams stay unread in the monitor's socket";
+        EXPECT_EQ(Historia().size(), 1u) << "a call was handled inside the held one";
+
+        ASSERT_NO_FATAL_FAILURE(KoniecRelacieWine());
+        ASSERT_TRUE(a_.CakajNaKoniec(20000)) << "the session's end left the program running";
+        a_.Zatvor();
+        EXPECT_EQ(Obsah(L"vestrix.hst"), ocakavane);
+        const std::vector<std::string> s = Spravy();
+        const int od = KdeJe(log.front());
+        ASSERT_GE(od, 0);
+        EXPECT_EQ(std::vector<std::string>(s.begin() + od, s.end()), log);
+        ASSERT_TRUE(CakajNa([] { return HlavneOkno() == nullptr; }, 15000));
+    }
+}
+
 // ------------------------------------------------------------ a window asked for inside a call
 
 // The address book asked for from the tray menu, or from the main window's
