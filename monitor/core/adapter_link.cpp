@@ -149,7 +149,15 @@ bool TAdapterLink::Posli(int model, const std::string& command, bool arm) {
         Rozbehni(ReplyTimer(model), 20);
     }
     try {
-        return comm_.WriteString(command) == static_cast<int>(command.size());
+        const int n = comm_.WriteString(command);
+        // The adapter acts on a command once its carriage return is in: a
+        // write cut short before it (timed out) did not reach the adapter.
+        const size_t cr = command.find('\r');
+        if (n >= static_cast<int>(cr == std::string::npos ? command.size() : cr + 1)) return true;
+        // An armed command's reply then times out, which is logged; nothing
+        // else would tell of one that is not.
+        if (!arm) Zapis("Chyba pri odosielaní príkazu na COM - " + TrimRight(command));
+        return false;
     } catch (...) {
         Zapis("Chyba pri odosielaní príkazu na COM - " + TrimRight(command));
         D.Odpoved = "ERROR";
@@ -273,8 +281,11 @@ void TAdapterLink::Ukoncenie(int model) {
     TReaderContext c = Kontext();
     std::string& o = D.Odpoved;
     if (model == 102) {
-        if (o.size() >= 11 && D.Krok <= TSerialDialog::MaxZaznamov) {
-            D.Uloz(o);
+        // The entry alone, whatever unsolicited result codes, blank lines or
+        // an earlier command's "OK" stand around it in the answer.
+        const std::string zaznam = ZaznamTODOS(o);
+        if (zaznam.size() >= 11 && D.Krok <= TSerialDialog::MaxZaznamov) {
+            D.Uloz(zaznam);
             PosliPrikaz102("AT&K3&U1\r\n", true);
             return;
         }
@@ -282,7 +293,7 @@ void TAdapterLink::Ukoncenie(int model) {
         // The calls carry the time they were taken, kept or handed over.
         const DateTime teraz = clock_.Now();
         ZacniDavku();
-        D.PocetZaznamov = VycistiTODOS(o.size() >= 11 ? 150 : 200, teraz);
+        D.PocetZaznamov = VycistiTODOS(zaznam.size() >= 11 ? 150 : 200, teraz);
         std::vector<TVolanieZAdaptera> davka = RozoberTODOS(D, D.PocetZaznamov, teraz);
         UlozDavku(davka);
         ZatvorPoOdpovedi();
@@ -298,9 +309,9 @@ void TAdapterLink::Ukoncenie(int model) {
             UlozZyXEL(D);
             std::vector<TVolanieZAdaptera> davka = RozoberZyXEL(D, clock_.Now());
             UlozDavku(davka);
-            PosliPrikaz103("ATQP3C\r\n", false);
+            const bool vycistene = PosliPrikaz103("ATQP3C\r\n", false);
             ZatvorPoOdpovedi();
-            OdovzdajDavku(c, davka, 200);
+            OdovzdajVycistene(c, davka, vycistene);
         } else {
             ZatvorPoOdpovedi();
         }
@@ -312,15 +323,26 @@ void TAdapterLink::Ukoncenie(int model) {
             UlozZyXEL2(D);
             std::vector<TVolanieZAdaptera> davka = RozoberZyXEL2(D, clock_.Now(), prveCitanie_);
             UlozDavku(davka);
-            PosliPrikaz104("ATQP3C\r\n", false);
+            const bool vycistene = PosliPrikaz104("ATQP3C\r\n", false);
             ZatvorPoOdpovedi();
-            OdovzdajDavku(c, davka, 200);
+            OdovzdajVycistene(c, davka, vycistene);
         }
     } else if (Pos("Incoming Call Logging", o) > 0) {
         Uloz3COM(D);
         Spracuj3COM(c);
     }
     ArmTimer100();
+}
+
+void TAdapterLink::OdovzdajVycistene(const TReaderContext& c, std::vector<TVolanieZAdaptera>& davka,
+                                     bool vycistene) {
+    if (vycistene) {
+        OdovzdajDavku(c, davka, 200);
+        return;
+    }
+    // Passed on now, each call would come again with the next cycle.
+    davka.clear();
+    UlozDavku(davka);
 }
 
 // Sends one "AT&U2" per stored entry; each removes the entry the adapter

@@ -101,6 +101,10 @@ public:
     ITimer& ReplyTimer(int model);  // 102 .. 105
 
 private:
+    // A listing read and kept, after its clearing command: passed on when
+    // that command reached the adapter; otherwise the listing stays there
+    // for the next cycle, and what was kept of it goes.
+    void OdovzdajVycistene(const TReaderContext& c, std::vector<TVolanieZAdaptera>& davka, bool vycistene);
     bool Posli(int model, const std::string& command, bool arm);
     int VycistiTODOS(int cakanie, const DateTime& teraz);
     void ZacniDavku();

@@ -459,6 +459,86 @@ TEST(KeptBatch, AFileThatCannotBeWrittenCostsTheCallsNothing) {
     }
 }
 
+// How often each of the three calls of STromiVolaniami stands in a history.
+std::vector<int> Vyskyty(const std::vector<std::string>& historia) {
+    std::vector<int> n;
+    for (const char* cislo : {";0905111111;", ";0905222222;", ";0905333333;"})
+        n.push_back(static_cast<int>(std::count_if(historia.begin(), historia.end(), [cislo](const std::string& r) {
+            return r.find(cislo) != std::string::npos;
+        })));
+    return n;
+}
+
+bool MaRiadok(const std::vector<std::string>& log, const std::string& riadok) {
+    return std::find(log.begin(), log.end(), riadok) != log.end();
+}
+
+// A clearing command that cannot be written leaves the listing in the
+// adapter, and the next cycle reads it again: none of its calls is passed
+// on or stays kept meanwhile, and the next cycle passes each once. A write
+// cut short after its carriage return did reach the adapter.
+TEST(KeptBatch, AListingWhoseClearingCommandFailsIsPassedOnByTheNextCycleOnly) {
+    struct Pripad {
+        const char* model;
+        int bajtov;  // of "ATQP3C\r\n" the port takes the first time (-1: the write fails)
+        bool zlyhal;
+    } pripady[] = {{"ZYXELISDN", -1, true}, {"ZYXELISDN2", -1, true}, {"ZYXELISDN", 5, true},
+                   {"ZYXELISDN2", 5, true}, {"ZYXELISDN", 7, false}, {"ZYXELISDN2", 7, false}};
+    for (const Pripad& p : pripady) {
+        const std::string kde = std::string(p.model) + ", " + std::to_string(p.bajtov) + " bytes written";
+        Beh b(STromiVolaniami(p.model), {}, kStart);
+        bool prvy = true;
+        b.port.writeBytes = [&](const std::string& c) {
+            if (c != "ATQP3C\r\n" || !prvy) return static_cast<int>(c.size());
+            prvy = false;
+            return p.bajtov;
+        };
+        b.Run(2000 + 500);
+        if (p.zlyhal) {
+            EXPECT_TRUE(b.Historia().empty()) << kde;
+            EXPECT_FALSE(b.disk.Exists(b.dir / kSuborDavky)) << kde;
+            EXPECT_EQ(b.adapter.log.size(), 3u) << kde;
+        }
+        b.Run(2 * kDavka);
+        EXPECT_EQ(Vyskyty(b.Historia()), (std::vector<int>{1, 1, 1})) << kde;
+        EXPECT_EQ(b.Historia().size(), 3u) << kde;
+        EXPECT_TRUE(b.adapter.log.empty()) << kde;
+        EXPECT_FALSE(b.disk.Exists(b.dir / kSuborDavky)) << kde;
+        EXPECT_EQ(MaRiadok(b.log, "Chyba pri odosielaní príkazu na COM - ATQP3C"), p.zlyhal) << kde;
+    }
+}
+
+// The same for a TODOS entry whose removal command cannot be written: it
+// stays in the adapter and is passed on by the next cycle, once; the
+// entries removed before it are passed on at once.
+TEST(KeptBatch, AnEntryWhoseRemovalCommandFailsIsPassedOnByTheNextCycleOnly) {
+    struct Pripad {
+        int bajtov;  // of the second "AT&U2\r\n" the port takes (-1: the write fails)
+        bool zlyhal;
+    } pripady[] = {{-1, true}, {4, true}, {5, true}, {6, false}};
+    for (const Pripad& p : pripady) {
+        const std::string kde = std::to_string(p.bajtov) + " bytes written";
+        Beh b(STromiVolaniami("TODOS"), {}, kStart);
+        int u2 = 0;
+        b.port.writeBytes = [&](const std::string& c) {
+            if (c == "AT&U2\r\n" && ++u2 == 2) return p.bajtov;
+            return static_cast<int>(c.size());
+        };
+        b.Run(2000 + 1000);
+        if (p.zlyhal) {
+            // The first cycle removed and passes the newest entry alone.
+            EXPECT_EQ(b.adapter.log.size(), 2u) << kde;
+            EXPECT_EQ(b.Count("AT&U2\r\n"), 1) << kde;
+        }
+        b.Run(2 * kDavka);
+        EXPECT_EQ(Vyskyty(b.Historia()), (std::vector<int>{1, 1, 1})) << kde;
+        EXPECT_EQ(b.Historia().size(), 3u) << kde;
+        EXPECT_TRUE(b.adapter.log.empty()) << kde;
+        EXPECT_FALSE(b.disk.Exists(b.dir / kSuborDavky)) << kde;
+        EXPECT_EQ(MaRiadok(b.log, "Chyba pri odosielaní príkazu na COM - AT&U2"), p.zlyhal) << kde;
+    }
+}
+
 // What is kept reads back as it was handed over, whatever bytes an adapter
 // put into a field; the file goes once nothing is left in it.
 TEST(KeptBatch, FieldsReadBackAsTheyWereKept) {
@@ -468,9 +548,9 @@ TEST(KeptBatch, FieldsReadBackAsTheyWereKept) {
     std::vector<std::string> log;
     auto zapis = [&](const std::string& l) { log.push_back(l); };
     std::vector<TVolanieZAdaptera> davka(3);
-    davka[0] = {"Port 1", "09;05%41\x01\x7f", "12.06.2024", "10:01:00", false, "", 0};
-    davka[1] = {"", "x", "--.06.2024", "10:02:00", false, "Z TODOSu vyčítaný nesprávny dátum", 0};
-    davka[2] = {"Port A;B", "Číslo 0905", "12.06.2024", "??:??:??", true, "", 0};
+    davka[0] = {"Port 1", "09;05%41\x01\x7f", "12.06.2024", "10:01:00", false, "", 0, ""};
+    davka[1] = {"", "x", "--.06.2024", "10:02:00", false, "Zo ZyXEL LCD vyčítaný nesprávny dátum", 0, ""};
+    davka[2] = {"Port A;B", "Číslo 0905", "12.06.2024", "??:??:??", true, "", 0, ""};
     {
         TUlozenaDavka d(fs, cesta, zapis);
         d.ZacniDavku();

@@ -291,9 +291,9 @@ TEST_F(SerialMonitor, AForwardingPortOfLettersCostsTheCallsOfABatchNothing) {
 }
 
 // A call that comes in while the adapter prints an entry puts its "RING"
-// into that entry's reply: the call stays on one line of the log and of the
-// history.
-TEST_F(SerialMonitor, TodosEntryWithARingInsideStaysOnOneLine) {
+// into that entry's answer: the entry is recorded with its own number, on
+// one line of the log and of the history.
+TEST_F(SerialMonitor, TodosEntryWithARingInsideIsRecordedWhole) {
     ASSERT_EQ(Ctl()("mode TODOS"), "OK");
     ASSERT_EQ(Ctl()("call 0905123456 1 01-06-2024 10:00"), "OK");
     ASSERT_EQ(Ctl()("ring"), "OK");
@@ -303,13 +303,36 @@ TEST_F(SerialMonitor, TodosEntryWithARingInsideStaysOnOneLine) {
     ASSERT_TRUE(CakajNa([&] { return Historia().size() >= 1; }, 30000));
     ASSERT_TRUE(CakajNaPrikazy("ATE0&K3&U0", 2, 15000));
     const std::string rok = Rok();
-    const std::string cislo = "0905123456  RING  ";
+    const std::string cislo = "0905123456";
     EXPECT_EQ(Historia(), std::vector<std::string>{"01.06." + rok + "  10:00:00;" + cislo + ";;;Port 1"});
     EXPECT_EQ(Spravy("Volanie z čísla "),
               std::vector<std::string>{"Volanie z čísla " + cislo + " 01.06." + rok + " 10:00:00"});
     for (const std::string& l : Log()) EXPECT_NE(Sprava(l).rfind("RING", 0), 0u) << l;
     EXPECT_EQ(Bunka(w, 1, 0), cislo);
     EXPECT_EQ(Ctl()("count"), "OK 0");
+}
+
+// A call that rings in just before the adapter answers the poll puts its
+// "RING" ahead of the first answer: every entry is still read whole,
+// recorded once and removed once.
+TEST_F(SerialMonitor, TodosEntryWithARingAheadOfTheFirstAnswerIsRecordedOnceAndWhole) {
+    ASSERT_EQ(Ctl()("mode TODOS"), "OK");
+    ASSERT_EQ(Ctl()("call 0905111111 1 01-06-2024 10:00"), "OK");
+    ASSERT_EQ(Ctl()("call 0905222222 2 02-06-2024 11:05"), "OK");
+    ASSERT_EQ(Ctl()("ring first"), "OK");
+    IniSerial("TODOS");
+    HWND w = StartVisible();
+    ASSERT_TRUE(w);
+    // Both entries have left the adapter, and two further polls found it empty.
+    ASSERT_TRUE(CakajNa([&] { return Ctl()("count") == "OK 0"; }, 30000)) << Ctl()("count");
+    ASSERT_TRUE(CakajNaPrikazy("ATE0&K3&U0", 2, 15000));
+    const std::string rok = Rok();
+    EXPECT_EQ(Historia(), (std::vector<std::string>{"01.06." + rok + "  10:00:00;0905111111;;;Port 1",
+                                                     "02.06." + rok + "  11:05:00;0905222222;;;Port 2"}));
+    EXPECT_EQ(Bunka(w, 1, 0), "0905222222");
+    EXPECT_EQ(Bunka(w, 0, 0), "02.06." + rok + "  11:05:00");
+    EXPECT_EQ(Vyskyty(Ctl()("received"), "'AT&U2'"), 2);
+    EXPECT_TRUE(Spravy("Z TODOSu").empty());
 }
 
 // ---- ZyXEL ----
