@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/cakania.h"
 #include "base/pascal.h"
 #include "monitor/core/serial_text.h"
 
@@ -49,13 +50,13 @@ TAdapterLink::TAdapterLink(TPremenne& p, ISerialPort& comm1, ITimerFactory& time
     t103_->OnTimer = [this] { Timer103Timer(); };
     t104_->OnTimer = [this] { Timer104Timer(); };
     t105_->OnTimer = [this] { Timer105Timer(); };
-    tUlozene_ = timers.CreateTimer();
-    tUlozene_->SetInterval(1);
-    tUlozene_->OnTimer = [this] { ZaznamenajUlozene(); };
     comm_.OnRxChar = [this](int count) { Comm1RxChar(count); };
 }
 
-TAdapterLink::~TAdapterLink() { comm_.OnRxChar = nullptr; }
+TAdapterLink::~TAdapterLink() {
+    comm_.OnRxChar = nullptr;
+    ZahodOdlozene(this);
+}
 
 ITimer& TAdapterLink::ReplyTimer(int model) {
     switch (model) {
@@ -84,15 +85,17 @@ void TAdapterLink::ZaznamenajUlozeneNeskor() {
     // Read now, before any call of this run reaches the history.
     if (Davka) Davka->Nacitaj();
     ulozeneNaRade_ = true;
-    Rozbehni(*tUlozene_, 1);
+    // Their calls wait for mail, programs and the history: not inside the
+    // start, which would keep the main window from showing meanwhile.
+    MimoCakania([this] { ZaznamenajUlozene(); }, this, &ulozeneNaRade_);
 }
 
-bool TAdapterLink::ZaznamenajUlozene() {
-    tUlozene_->SetEnabled(false);
+void TAdapterLink::ZaznamenajUlozene() {
+    if (!ulozeneNaRade_) return;
     ulozeneNaRade_ = false;
-    if (!Davka || davka_ || koniec_) return false;
+    if (!Davka || davka_ || koniec_) return;
     std::vector<TVolanieZAdaptera> zvysok = Davka->Zvysok();
-    if (zvysok.empty()) return false;
+    if (zvysok.empty()) return;
     {
         DavkaGuard g(davka_);
         Zapis("Zaznamenanie volaní vyčítaných z adaptéra pred koncom programu: " +
@@ -101,13 +104,11 @@ bool TAdapterLink::ZaznamenajUlozene() {
         OdovzdajDavku(Kontext(), zvysok, 0);
     }
     ArmTimer100();
-    return true;
 }
 
 void TAdapterLink::Zastav() {
     koniec_ = true;
     t100_->SetEnabled(false);
-    tUlozene_->SetEnabled(false);
     PrerusOdpoved();
 }
 
@@ -192,8 +193,11 @@ void TAdapterLink::Timer101Timer() {
 void TAdapterLink::Timer100Timer() {
     t100_->SetEnabled(false);
     if (!P.COMAktivny || koniec_) return;
-    // What an earlier run left comes first; its end schedules the cycle.
-    if (ulozeneNaRade_ && ZaznamenajUlozene()) return;
+    // What an earlier run left comes first.
+    if (ulozeneNaRade_) {
+        ArmTimer100();
+        return;
+    }
     if (davka_ || pozicany_ > 0) {
         // A batch is still being handed over (its waits serve timers): the
         // cycle would reset the entries the reader walks. Or another user

@@ -69,6 +69,9 @@ public:
 
 private:
     bool Zapis();
+    // The kept calls whose lines stand in the history from offset od on are
+    // recorded and go; true when any went.
+    bool OdoberZaznamenane(int64_t od);
     bool NezapisaneHlas(int kod);
     void Odober(size_t i);
 

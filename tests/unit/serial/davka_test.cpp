@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cakania.h"
 #include "base/pascal.h"
 #include "base/stdfiles.h"
 #include "base/testing/fakes.h"
@@ -83,10 +84,12 @@ struct HlasenyDisk : fake::PassThroughFs {
     std::function<void(const std::string&)> krok;
     bool plny = false;         // no new file can be written
     bool necitatelny = false;  // vestrix.dav cannot be read (held by another program)
+    bool nemenny = false;      // vestrix.dav can be read, but neither replaced nor removed
     bool ReadAll(const std::string& p, std::string& out) override {
         if (necitatelny && Meno(p) == kSuborDavky) return false;
         return in_.ReadAll(p, out);
     }
+    bool Nemenny(const std::string& p) const { return nemenny && Meno(p) == kSuborDavky; }
     static std::string Meno(const std::string& p) { return p.substr(p.find_last_of("/\\") + 1); }
     void Hlas(const std::string& s) {
         if (krok) krok(s);
@@ -110,16 +113,19 @@ struct HlasenyDisk : fake::PassThroughFs {
     bool Truncate(const std::string& p, int64_t n) override { return in_.Truncate(p, n); }
     bool Flush(const std::string& p) override { return in_.Flush(p); }
     bool Rename(const std::string& a, const std::string& b) override {
+        if (Nemenny(a) || Nemenny(b)) return false;
         const bool r = in_.Rename(a, b);
         Hlas("Rename " + Meno(a) + " " + Meno(b));
         return r;
     }
     bool Replace(const std::string& a, const std::string& b) override {
+        if (Nemenny(b)) return false;
         const bool r = in_.Replace(a, b);
         Hlas("Replace " + Meno(a) + " " + Meno(b));
         return r;
     }
     bool Remove(const std::string& p) override {
+        if (Nemenny(p)) return false;
         const bool r = in_.Remove(p);
         Hlas("Remove " + Meno(p));
         return r;
@@ -184,9 +190,19 @@ struct Beh : fake::VirtualTime {
             P, port, timers, pump, clock, view, zapis,
             [this](const std::string& called, const std::string& calling) { routine->HALOHALO(called, calling); });
         link->Davka = davka.get();
+        if (!startVCakani) {
+            link->ZaznamenajUlozeneNeskor();
+            link->ArmTimer100();
+            return;
+        }
+        // The start is a wait, as the program's is, and its steps let
+        // messages through for longer than a poll interval.
+        const TCakanie cakanie;
         link->ZaznamenajUlozeneNeskor();
         link->ArmTimer100();
+        Cakaj(pump, 3000, 10);
     }
+    bool startVCakani = false;
     // A call from elsewhere (the network) comes in at ms and waits for its
     // mail, so that a poll cycle and its batch run inside its wait: the
     // routine takes the batch's calls after it.
@@ -537,6 +553,53 @@ TEST(KeptBatch, AnEntryWhoseRemovalCommandFailsIsPassedOnByTheNextCycleOnly) {
         EXPECT_FALSE(b.disk.Exists(b.dir / kSuborDavky)) << kde;
         EXPECT_EQ(MaRiadok(b.log, "Chyba pri odosielaní príkazu na COM - AT&U2"), p.zlyhal) << kde;
     }
+}
+
+// A kept file that can be read but no longer rewritten (nor removed) keeps
+// the calls it held after they were recorded: no later start records them
+// again, however much the history grew meanwhile, and the file stays as it
+// was.
+TEST(KeptBatch, ACallAlreadyRecordedIsNotRecordedAgainWhenTheFileCannotBeRewritten) {
+    const std::string historia = std::string(kStaryRiadok) + "\r\n";
+    const std::string dav = "VESTRIX-DAVKA 1\r\nvestrix.hst=" + std::to_string(historia.size()) +
+                            "\r\n12.06.2024;10:01:00;Port 1;0905111111;0\r\n"
+                            "12.06.2024;10:03:00;Port 2;0905222222;0\r\n"
+                            "12.06.2024;10:05:00;Port 1;0905333333;1\r\n";
+    Subory disk = {{kSuborDavky, dav}, {kSuborHistorie, historia}};
+    for (int start = 1; start <= 4; ++start) {
+        Beh b(Adapter{"TODOS", {}}, disk, kStart, [](Beh& b) { b.fs.nemenny = true; });
+        b.Run(kDavka);
+        EXPECT_EQ(Vyskyty(b.Historia()), (std::vector<int>{1, 1, 1})) << "start " << start;
+        EXPECT_EQ(b.Historia()[0], kStaryRiadok) << "start " << start;
+        disk = b.Obsah();
+        EXPECT_EQ(disk[kSuborDavky], dav) << "start " << start;
+        // Other calls meanwhile: tens of kilobytes of history, more each time.
+        for (int i = 0; i < 2000 * start; ++i)
+            disk[kSuborHistorie] += "13.06.2024  08:00:00;0900" + std::to_string(100000 + i) + ";;;Port 1\r\n";
+    }
+}
+
+// The calls an earlier run kept are handed over from the loop once the
+// start has returned (the program shows its main window in between), never
+// from a pass over messages that a step of the start makes; no poll comes
+// before them.
+TEST(KeptBatch, KeptCallsAreRecordedOnceTheStartHasReturned) {
+    fake::FakeSlucka slucka;
+    const Subory disk = {
+        {kSuborDavky, "VESTRIX-DAVKA 1\r\nvestrix.hst=0\r\n12.06.2024;10:01:00;Port 1;0905111111;1\r\n"}};
+    Beh b(Adapter{"TODOS", {}}, disk, kStart, [](Beh& b) { b.startVCakani = true; });
+    EXPECT_TRUE(b.Historia().empty());
+    EXPECT_TRUE(b.port.written.empty());
+    // The loop runs.
+    slucka.Bez();
+    const std::vector<std::string> chcem = {"12.06.2024  10:01:00;0905111111;;;Port 1"};
+    EXPECT_EQ(b.Historia(), chcem);
+    EXPECT_TRUE(b.port.written.empty());
+    EXPECT_FALSE(b.disk.Exists(b.dir / kSuborDavky));
+    // Polling follows.
+    b.Run(kDavka);
+    EXPECT_GE(b.Count("ATE0&K3&U0\r\n"), 1);
+    EXPECT_EQ(b.Historia(), chcem);
 }
 
 // What is kept reads back as it was handed over, whatever bytes an adapter

@@ -335,6 +335,41 @@ TEST_F(SerialMonitor, TodosEntryWithARingAheadOfTheFirstAnswerIsRecordedOnceAndW
     EXPECT_TRUE(Spravy("Z TODOSu").empty());
 }
 
+// Calls that an earlier run took from the adapter and did not record are
+// recorded once the main window shows: one whose mail waits for a server
+// that never answers keeps neither the window hidden nor the start waiting.
+TEST_F(SerialMonitor, KeptCallsRecordedAtTheStartLeaveTheMainWindowShown) {
+    TTichySmtp smtp;
+    ASSERT_TRUE(smtp.Start());
+    ASSERT_EQ(Ctl()("mode TODOS"), "OK");
+    IniSerial("TODOS", 400,
+              "notify=-1\r\nemail1=dispecing@example.com\r\nSMTPaddress=127.0.0.1\r\nSMTPport=" +
+                  std::to_string(smtp.Port()) + "\r\n");
+    ASSERT_TRUE(ZapisSubor(dir_ + L"vestrix.dav",
+                           "VESTRIX-DAVKA 1\r\nvestrix.hst=0\r\n01.06.2024;10:00:00;Port 1;0905111001;1\r\n"));
+    a_ = Start();
+    ASSERT_TRUE(a_.pi.hProcess);
+    ASSERT_TRUE(smtp.CakajNaSpojenie(kStart)) << "the kept call's mail never reached the server";
+    // The mail waits for the server's greeting as long as the test keeps
+    // the connection open and silent.
+    HWND w = nullptr;
+    ASSERT_TRUE(CakajNa([&] {
+        w = HlavneOkno();
+        return (w && IsWindowVisible(w)) || !smtp.SpojenieOtvorene();
+    }, kStart));
+    EXPECT_TRUE(smtp.SpojenieOtvorene()) << "the window showed only once the mail was over";
+    ASSERT_TRUE(w && IsWindowVisible(w));
+    const std::vector<std::string> chcem = {"01.06.2024  10:00:00;0905111001;;;Port 1"};
+    EXPECT_EQ(Historia(), chcem);
+    // The call is drawn while its mail still waits.
+    EXPECT_TRUE(CakajNa([&] { return Bunka(w, 1, 0) == "0905111001"; }, 10000)) << Bunka(w, 1, 0);
+    smtp.Skonci();
+    ASSERT_TRUE(CakajNa([&] { return GetFileAttributesW((dir_ + L"vestrix.dav").c_str()) == INVALID_FILE_ATTRIBUTES; },
+                        kStart));
+    ASSERT_TRUE(CakajNaPrikazy("ATE0&K3&U0", 1, 15000));
+    EXPECT_EQ(Historia(), chcem);
+}
+
 // ---- ZyXEL ----
 
 TEST_F(SerialMonitor, ZyxelTableIsPassedInListedOrderAndClearedFromTheAdapter) {
