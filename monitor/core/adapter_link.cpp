@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/cakania.h"
 #include "base/pascal.h"
 #include "monitor/core/serial_text.h"
 
@@ -49,13 +50,13 @@ TAdapterLink::TAdapterLink(TPremenne& p, ISerialPort& comm1, ITimerFactory& time
     t103_->OnTimer = [this] { Timer103Timer(); };
     t104_->OnTimer = [this] { Timer104Timer(); };
     t105_->OnTimer = [this] { Timer105Timer(); };
-    tUlozene_ = timers.CreateTimer();
-    tUlozene_->SetInterval(1);
-    tUlozene_->OnTimer = [this] { ZaznamenajUlozene(); };
     comm_.OnRxChar = [this](int count) { Comm1RxChar(count); };
 }
 
-TAdapterLink::~TAdapterLink() { comm_.OnRxChar = nullptr; }
+TAdapterLink::~TAdapterLink() {
+    comm_.OnRxChar = nullptr;
+    ZahodOdlozene(this);
+}
 
 ITimer& TAdapterLink::ReplyTimer(int model) {
     switch (model) {
@@ -84,15 +85,17 @@ void TAdapterLink::ZaznamenajUlozeneNeskor() {
     // Read now, before any call of this run reaches the history.
     if (Davka) Davka->Nacitaj();
     ulozeneNaRade_ = true;
-    Rozbehni(*tUlozene_, 1);
+    // Their calls wait for mail, programs and the history: not inside the
+    // start, which would keep the main window from showing meanwhile.
+    MimoCakania([this] { ZaznamenajUlozene(); }, this, &ulozeneNaRade_);
 }
 
-bool TAdapterLink::ZaznamenajUlozene() {
-    tUlozene_->SetEnabled(false);
+void TAdapterLink::ZaznamenajUlozene() {
+    if (!ulozeneNaRade_) return;
     ulozeneNaRade_ = false;
-    if (!Davka || davka_ || koniec_) return false;
+    if (!Davka || davka_ || koniec_) return;
     std::vector<TVolanieZAdaptera> zvysok = Davka->Zvysok();
-    if (zvysok.empty()) return false;
+    if (zvysok.empty()) return;
     {
         DavkaGuard g(davka_);
         Zapis("Zaznamenanie volaní vyčítaných z adaptéra pred koncom programu: " +
@@ -101,13 +104,11 @@ bool TAdapterLink::ZaznamenajUlozene() {
         OdovzdajDavku(Kontext(), zvysok, 0);
     }
     ArmTimer100();
-    return true;
 }
 
 void TAdapterLink::Zastav() {
     koniec_ = true;
     t100_->SetEnabled(false);
-    tUlozene_->SetEnabled(false);
     PrerusOdpoved();
 }
 
@@ -149,7 +150,15 @@ bool TAdapterLink::Posli(int model, const std::string& command, bool arm) {
         Rozbehni(ReplyTimer(model), 20);
     }
     try {
-        return comm_.WriteString(command) == static_cast<int>(command.size());
+        const int n = comm_.WriteString(command);
+        // The adapter acts on a command once its carriage return is in: a
+        // write cut short before it (timed out) did not reach the adapter.
+        const size_t cr = command.find('\r');
+        if (n >= static_cast<int>(cr == std::string::npos ? command.size() : cr + 1)) return true;
+        // An armed command's reply then times out, which is logged; nothing
+        // else would tell of one that is not.
+        if (!arm) Zapis("Chyba pri odosielaní príkazu na COM - " + TrimRight(command));
+        return false;
     } catch (...) {
         Zapis("Chyba pri odosielaní príkazu na COM - " + TrimRight(command));
         D.Odpoved = "ERROR";
@@ -184,8 +193,11 @@ void TAdapterLink::Timer101Timer() {
 void TAdapterLink::Timer100Timer() {
     t100_->SetEnabled(false);
     if (!P.COMAktivny || koniec_) return;
-    // What an earlier run left comes first; its end schedules the cycle.
-    if (ulozeneNaRade_ && ZaznamenajUlozene()) return;
+    // What an earlier run left comes first.
+    if (ulozeneNaRade_) {
+        ArmTimer100();
+        return;
+    }
     if (davka_ || pozicany_ > 0) {
         // A batch is still being handed over (its waits serve timers): the
         // cycle would reset the entries the reader walks. Or another user
@@ -273,8 +285,11 @@ void TAdapterLink::Ukoncenie(int model) {
     TReaderContext c = Kontext();
     std::string& o = D.Odpoved;
     if (model == 102) {
-        if (o.size() >= 11 && D.Krok <= TSerialDialog::MaxZaznamov) {
-            D.Uloz(o);
+        // The entry alone, whatever unsolicited result codes, blank lines or
+        // an earlier command's "OK" stand around it in the answer.
+        const std::string zaznam = ZaznamTODOS(o);
+        if (zaznam.size() >= 11 && D.Krok <= TSerialDialog::MaxZaznamov) {
+            D.Uloz(zaznam);
             PosliPrikaz102("AT&K3&U1\r\n", true);
             return;
         }
@@ -282,7 +297,7 @@ void TAdapterLink::Ukoncenie(int model) {
         // The calls carry the time they were taken, kept or handed over.
         const DateTime teraz = clock_.Now();
         ZacniDavku();
-        D.PocetZaznamov = VycistiTODOS(o.size() >= 11 ? 150 : 200, teraz);
+        D.PocetZaznamov = VycistiTODOS(zaznam.size() >= 11 ? 150 : 200, teraz);
         std::vector<TVolanieZAdaptera> davka = RozoberTODOS(D, D.PocetZaznamov, teraz);
         UlozDavku(davka);
         ZatvorPoOdpovedi();
@@ -298,9 +313,9 @@ void TAdapterLink::Ukoncenie(int model) {
             UlozZyXEL(D);
             std::vector<TVolanieZAdaptera> davka = RozoberZyXEL(D, clock_.Now());
             UlozDavku(davka);
-            PosliPrikaz103("ATQP3C\r\n", false);
+            const bool vycistene = PosliPrikaz103("ATQP3C\r\n", false);
             ZatvorPoOdpovedi();
-            OdovzdajDavku(c, davka, 200);
+            OdovzdajVycistene(c, davka, vycistene);
         } else {
             ZatvorPoOdpovedi();
         }
@@ -312,15 +327,26 @@ void TAdapterLink::Ukoncenie(int model) {
             UlozZyXEL2(D);
             std::vector<TVolanieZAdaptera> davka = RozoberZyXEL2(D, clock_.Now(), prveCitanie_);
             UlozDavku(davka);
-            PosliPrikaz104("ATQP3C\r\n", false);
+            const bool vycistene = PosliPrikaz104("ATQP3C\r\n", false);
             ZatvorPoOdpovedi();
-            OdovzdajDavku(c, davka, 200);
+            OdovzdajVycistene(c, davka, vycistene);
         }
     } else if (Pos("Incoming Call Logging", o) > 0) {
         Uloz3COM(D);
         Spracuj3COM(c);
     }
     ArmTimer100();
+}
+
+void TAdapterLink::OdovzdajVycistene(const TReaderContext& c, std::vector<TVolanieZAdaptera>& davka,
+                                     bool vycistene) {
+    if (vycistene) {
+        OdovzdajDavku(c, davka, 200);
+        return;
+    }
+    // Passed on now, each call would come again with the next cycle.
+    davka.clear();
+    UlozDavku(davka);
 }
 
 // Sends one "AT&U2" per stored entry; each removes the entry the adapter

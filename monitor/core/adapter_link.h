@@ -84,12 +84,11 @@ public:
     void VratPort();
 
     // The start: the calls that an earlier run took from the adapter and did
-    // not record are handed to the call routine once the message loop runs,
-    // before the first poll cycle, whatever the call source.
+    // not record are read now and handed to the call routine from the loop
+    // that runs once every wait open now has returned (at the start, the
+    // main loop, with the main window shown), whatever the call source; no
+    // poll cycle starts before them.
     void ZaznamenajUlozeneNeskor();
-    // Hands them over now (as a batch of their own, ringing once); true when
-    // there were any, and the next cycle then follows one COMinterval later.
-    bool ZaznamenajUlozene();
 
     // The session's end: no poll cycle starts any more, a cycle that awaits
     // a reply is dropped, and a batch stops clearing the adapter's log. A
@@ -101,6 +100,14 @@ public:
     ITimer& ReplyTimer(int model);  // 102 .. 105
 
 private:
+    // Hands the kept calls over now (as a batch of their own, ringing once)
+    // when that is still due; the next cycle then follows one COMinterval
+    // later.
+    void ZaznamenajUlozene();
+    // A listing read and kept, after its clearing command: passed on when
+    // that command reached the adapter; otherwise the listing stays there
+    // for the next cycle, and what was kept of it goes.
+    void OdovzdajVycistene(const TReaderContext& c, std::vector<TVolanieZAdaptera>& davka, bool vycistene);
     bool Posli(int model, const std::string& command, bool arm);
     int VycistiTODOS(int cakanie, const DateTime& teraz);
     void ZacniDavku();
@@ -120,9 +127,8 @@ private:
     TLogHook log_;
     TCallHook halohalo_;
     std::unique_ptr<ITimer> t100_, t101_, t102_, t103_, t104_, t105_;
-    std::unique_ptr<ITimer> tUlozene_;  // ZaznamenajUlozeneNeskor
-    bool ulozeneNaRade_ = false;       // the start's hand-over of kept calls is still due
-    bool koniec_ = false;              // the session has ended
+    bool ulozeneNaRade_ = false;  // the start's hand-over of kept calls is still due
+    bool koniec_ = false;         // the session has ended
     bool davka_ = false;
     int pozicany_ = 0;          // users holding the port (PozicajPort)
     bool davkaPrerusena_ = false;  // the port was taken during the running batch

@@ -59,12 +59,67 @@ static TVolanieZAdaptera Volanie(const std::string& volane, const std::string& v
     return z;
 }
 
+static bool JeZlom(char c) { return c == '\r' || c == '\n'; }
+
+std::string ZaznamTODOS(const std::string& odpoved) {
+    // The lines: runs of characters between line breaks.
+    struct Riadok {
+        size_t od, po;
+    };
+    std::vector<Riadok> r;
+    for (size_t i = 0; i < odpoved.size();) {
+        if (JeZlom(odpoved[i])) {
+            ++i;
+            continue;
+        }
+        const size_t od = i;
+        while (i < odpoved.size() && !JeZlom(odpoved[i])) ++i;
+        r.push_back({od, i});
+    }
+    const std::string_view o = odpoved;
+    auto text = [&](size_t i) { return o.substr(r[i].od, r[i].po - r[i].od); };
+    size_t ok = r.size();
+    for (size_t i = r.size(); i-- > 0;)
+        if (BezMedzier(text(i)) == "OK") {
+            ok = i;
+            break;
+        }
+    if (ok == r.size()) return odpoved;
+    size_t od = 0;
+    for (size_t i = ok; i-- > 0;) {
+        const std::string_view t = BezMedzier(text(i));
+        if (t == "OK" || t == "ERROR") {
+            od = i + 1;
+            break;
+        }
+    }
+    std::string zaznam;
+    bool prvy = true;
+    for (size_t i = od; i < ok; ++i) {
+        const std::string_view t = text(i);
+        if (BezMedzier(t).empty() || JeNevyziadanyKod(t)) continue;
+        if (prvy) {
+            // The answer begins with a line break, unless the entry stood
+            // at its very start.
+            if (r[i].od > 0) zaznam = "\r\n";
+        } else {
+            // Between two lines of an entry, the break that stood there.
+            size_t z = r[i].od;
+            while (z > 0 && JeZlom(odpoved[z - 1])) --z;
+            zaznam.append(odpoved, z, r[i].od - z);
+        }
+        zaznam.append(t);
+        prvy = false;
+    }
+    return zaznam + "\r\nOK\r\n";
+}
+
 std::vector<TVolanieZAdaptera> RozoberTODOS(const TSerialDialog& d, int pocet, const DateTime& teraz) {
     std::vector<TVolanieZAdaptera> davka;
     const std::string rok = Copy(FormatDate(teraz), 7, 4);
     std::string port;
     for (int i = std::min(pocet, Pocet(d)); i >= 1; --i) {
-        std::string e = d.Zaznamy[i];
+        std::string e = ZaznamTODOS(d.Zaznamy[i]);
         int b = Pos(" ", e);
         if (b < 8) {
             const std::string kod = Copy(e, b - 3, 2);
@@ -81,9 +136,16 @@ std::vector<TVolanieZAdaptera> RozoberTODOS(const TSerialDialog& d, int pocet, c
         const std::string mesiac = Copy(e, b - 8, 2), den = Copy(e, b - 6, 2);
         const std::string hodina = Copy(e, b - 4, 2), minuta = Copy(e, b - 2, 2);
         const std::string datum = den + "." + mesiac + "." + rok;
-        davka.push_back(Volanie(port, CisloAleboAnonym(Copy(e, b + 1, k - b - 3)), datum,
-                                CasNaMinutu(hodina + ":" + minuta, teraz), i == 1));
-        if (!ZacinaCislicou(datum)) davka.back().Chyba = "Z TODOSu vyčítaný nesprávny dátum";
+        TVolanieZAdaptera z = Volanie(port, CisloAleboAnonym(Copy(e, b + 1, k - b - 3)), datum,
+                                      CasNaMinutu(hodina + ":" + minuta, teraz), i == 1);
+        if (!ZacinaCislicou(datum)) {
+            // It leaves the adapter all the same: recorded with what could be
+            // read of it, at the time it was taken.
+            z.Datum = FormatDate(teraz);
+            z.Cas = FormatTime(teraz);
+            z.Hlasenie = "Z TODOSu vyčítaný nesprávny dátum";
+        }
+        davka.push_back(z);
     }
     return davka;
 }
@@ -95,6 +157,7 @@ void OdovzdajDavku(const TReaderContext& c, const std::vector<TVolanieZAdaptera>
         c.P.Volanie.Cas = z.Cas;
         c.P.PoslednyVDavke = z.Posledny;
         if (z.Chyba.empty()) {
+            if (!z.Hlasenie.empty()) c.Zapis(z.Hlasenie);
             // No 3Com entry: the 3Com reader's last-seen entry stays.
             c.P.Aktualny3COM = c.P.Posledny3COM;
             c.Odovzdaj(z.Volane, z.Volajuce);
@@ -110,6 +173,7 @@ void SpracujTODOS(const TReaderContext& c) { OdovzdajDavku(c, RozoberTODOS(c.D, 
 
 void UlozZyXEL(TSerialDialog& d) {
     std::string& o = d.Odpoved;
+    VynechajNevyziadane(o);
     const int p = Pos("Date/Time", o);
     VymazZaciatok(o, p > 0 ? p + 9 : 10);
     for (int n = 0; n < 20; ++n) {
@@ -140,6 +204,7 @@ void SpracujZyXEL(const TReaderContext& c) { OdovzdajDavku(c, RozoberZyXEL(c.D, 
 
 void UlozZyXEL2(TSerialDialog& d) {
     std::string& o = d.Odpoved;
+    VynechajNevyziadane(o);
     const int zaciatok = Pos("30.(", o);
     if (zaciatok > 0) VymazZaciatok(o, zaciatok - 1);
     for (int n = 0; n < 20; ++n) {
@@ -177,6 +242,7 @@ void SpracujZyXEL2(const TReaderContext& c, bool prveCitanie) {
 
 void Uloz3COM(TSerialDialog& d) {
     std::string& o = d.Odpoved;
+    VynechajNevyziadane(o);
     VymazZaciatok(o, Pos("Type", o));
     VymazZaciatok(o, Pos("\n", o));
     for (int n = 0; n < 19; ++n) {

@@ -47,6 +47,14 @@ struct TReaderContext {
     void Odovzdaj(const std::string& called, const std::string& calling) const;  // errors ignored
 };
 
+// The entry in the answer of a TODOS adapter, as "\r\n", the entry, "\r\nOK\r\n"
+// ("\r\nOK\r\n" when it holds none): the lines before the answer's own
+// final "OK", less the unsolicited result codes and blank lines among them
+// and whatever an earlier command's final result code ("OK", "ERROR") ends
+// (left over from before a kill). An answer without an "OK" line stays as
+// it is.
+std::string ZaznamTODOS(const std::string& odpoved);
+
 // The calls of a batch in the order they are handed over: each entry read
 // as its reader reads it, dated as at teraz, the time the entries were
 // taken from the adapter.

@@ -1,5 +1,6 @@
 #include "monitor/core/davka.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/pascal.h"
@@ -19,9 +20,9 @@ const char kKotva[] = "vestrix.hst=";
 const char kCrLf[] = "\r\n";
 // A batch holds at most 40 calls: a larger file is no file of ours.
 constexpr int64_t kNajviac = 1 << 20;
-// What the history may have grown by since the file was written last that
-// is read to find the line of a call recorded just before the end.
-constexpr int64_t kPrirastok = 1 << 16;
+// The history is read in pieces of this size to find the lines of kept
+// calls that were recorded after the file was written.
+constexpr int64_t kKus = 1 << 16;
 
 std::string Zakoduj(const std::string& s) {
     static const char hex[] = "0123456789ABCDEF";
@@ -179,18 +180,37 @@ void TUlozenaDavka::Nacitaj() {
         }
     }
 
-    // The end came between a call's history line and this file's update:
-    // that line stands in what the history gained since the file was
-    // written, and the call is recorded.
+    // The end came between a call's history line and this file's update,
+    // or the file could not be updated since: the call's line stands in what
+    // the history gained since the file was written, however much that is,
+    // and the call is recorded. Nothing before that point is looked at: an
+    // alike line there is an earlier call (one number twice in a minute).
     bool zmena = chybny;
+    if (!cudzi) zmena = OdoberZaznamenane(kotva < 0 ? 0 : kotva) || zmena;
+    // A file with nothing left in it goes.
+    if (zmena || polozky_.empty()) Zapis();
+    zaciatokDavky_ = dalsieId_;
+}
+
+bool TUlozenaDavka::OdoberZaznamenane(int64_t od) {
     const std::string hst = cestaProgramu_ + kSuborHistorie;
-    const int64_t od = kotva < 0 ? 0 : kotva;
-    const int64_t teraz = fs_.Size(hst);
-    std::string pribudlo;
-    if (!cudzi && !polozky_.empty() && teraz > od && teraz - od <= kPrirastok &&
-        fs_.ReadRange(hst, od, static_cast<size_t>(teraz - od), pribudlo)) {
-        ForEachLine(pribudlo, [&](std::string_view r) {
-            if (r.empty()) return;
+    const int64_t koniec = fs_.Size(hst);
+    bool zmena = false;
+    std::string text;  // read and not yet looked at: whole lines, the last one perhaps cut
+    while (!polozky_.empty() && od < koniec) {
+        std::string kus;
+        if (!fs_.ReadRange(hst, od, static_cast<size_t>(std::min(kKus, koniec - od)), kus) || kus.empty()) break;
+        od += static_cast<int64_t>(kus.size());
+        text += kus;
+        // A line that the piece cut waits for the next one, unless the end
+        // of the file ends it.
+        size_t cele = text.size();
+        if (od < koniec) {
+            const size_t z = text.find_last_of("\r\n");
+            cele = z == std::string::npos ? 0 : z + 1;
+        }
+        ForEachLine(std::string_view(text).substr(0, cele), [&](std::string_view r) {
+            if (r.empty() || polozky_.empty()) return;
             const TZaznamHistorie h = RozdelZaznam(std::string(r));
             for (size_t i = 0; i < polozky_.size(); ++i)
                 if (JeRiadok(polozky_[i], h)) {
@@ -199,10 +219,9 @@ void TUlozenaDavka::Nacitaj() {
                     break;
                 }
         });
+        text.erase(0, cele);
     }
-    // A file with nothing left in it goes.
-    if (zmena || polozky_.empty()) Zapis();
-    zaciatokDavky_ = dalsieId_;
+    return zmena;
 }
 
 bool TUlozenaDavka::Zapis() {

@@ -22,13 +22,16 @@ extern const char* const kSuborDavky;  // "vestrix.dav"
 
 // One entry of an adapter's log as its reader hands it over: the port text
 // and the number, the date and time the reader gave it, whether it is the
-// last of its batch. An entry that is not handed over (a date that is no
-// date) carries instead the log line written in its place.
+// last of its batch. An entry that is not handed over (a line with a date
+// that is no date) carries instead the log line written in its place; one
+// that is handed over with only part of it read carries the log line
+// written before it.
 struct TVolanieZAdaptera {
     std::string Volane, Volajuce, Datum, Cas;
     bool Posledny = false;
     std::string Chyba;
     uint64_t Id = 0;  // which kept entry it is (0: not kept)
+    std::string Hlasenie;
 };
 
 class TUlozenaDavka {
@@ -66,6 +69,9 @@ public:
 
 private:
     bool Zapis();
+    // The kept calls whose lines stand in the history from offset od on are
+    // recorded and go; true when any went.
+    bool OdoberZaznamenane(int64_t od);
     bool NezapisaneHlas(int kod);
     void Odober(size_t i);
 

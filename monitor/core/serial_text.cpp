@@ -33,6 +33,50 @@ int PocetVyskytov(const std::string& sub, const std::string& s) {
     }
 }
 
+std::string_view BezMedzier(std::string_view r) {
+    while (!r.empty() && (r.front() == ' ' || r.front() == '\t')) r.remove_prefix(1);
+    while (!r.empty() && (r.back() == ' ' || r.back() == '\t')) r.remove_suffix(1);
+    return r;
+}
+
+bool JeNevyziadanyKod(std::string_view r) {
+    r = BezMedzier(r);
+    for (std::string_view kod : {"RING", "NO CARRIER", "BUSY", "NO DIALTONE", "NO DIAL TONE", "NO ANSWER", "CONNECT"}) {
+        if (r == kod) return true;
+        // The port or the ring's kind after "RING", the rate after "CONNECT".
+        if ((kod == "RING" || kod == "CONNECT") && r.size() > kod.size() && r.compare(0, kod.size(), kod) == 0 &&
+            r[kod.size()] == ' ')
+            return true;
+    }
+    return false;
+}
+
+void VynechajNevyziadane(std::string& s) {
+    // A code comes as CR LF, the code, CR LF. Its leading CR LF goes with it
+    // where a line break stays without it (the line before it ended, or one
+    // follows it); otherwise that CR LF is the end of the line before it.
+    auto zlom = [&s](size_t i) { return i + 2 <= s.size() && s[i] == '\r' && s[i + 1] == '\n'; };
+    size_t i = 0;  // where a line begins
+    for (;;) {
+        const size_t e = s.find("\r\n", i);
+        if (e == std::string::npos) return;  // a last line without its end stays
+        if (!JeNevyziadanyKod(std::string_view(s).substr(i, e - i))) {
+            i = e + 2;
+            continue;
+        }
+        size_t od = i;
+        if (i >= 2) {
+            const bool predTym = i == 2 || (i >= 4 && zlom(i - 4));
+            const bool zaTym = e + 2 == s.size() || zlom(e + 2);
+            if (predTym || zaTym) od = i - 2;
+        }
+        s.erase(od, e + 2 - od);
+        // On from the beginning of the line that now holds od.
+        const size_t k = od < 2 ? std::string::npos : s.rfind("\r\n", od - 2);
+        i = k == std::string::npos ? 0 : k + 2;
+    }
+}
+
 std::string CasNaMinutu(const std::string& hhmm, const DateTime& now) {
     std::string cas = FormatTime(now);
     if (hhmm == Copy(cas, 1, 5)) return cas;

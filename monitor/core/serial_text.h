@@ -2,6 +2,7 @@
 // library's 1-based Copy/Pos/Delete (base/pascal.h).
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "base/clock.h"
 
@@ -28,6 +29,21 @@ std::string CisloAleboAnonym(const std::string& s);
 // Counts Sub in S by repeated search from the front, each time dropping the
 // text up to and including the character after the occurrence found.
 int PocetVyskytov(const std::string& sub, const std::string& s);
+
+// A line without the blanks and tabs around it.
+std::string_view BezMedzier(std::string_view riadok);
+
+// A line that is an unsolicited result code of an adapter (blanks around it
+// left out): a call ringing in ("RING", "RING 1"), or what became of a
+// connection ("CONNECT 64000", "NO CARRIER", "BUSY", "NO DIALTONE",
+// "NO DIAL TONE", "NO ANSWER"). No call-log entry reads like one.
+bool JeNevyziadanyKod(std::string_view riadok);
+
+// Leaves out of an adapter's reply every line that is an unsolicited result
+// code, as the adapter puts one between the lines of a listing: with the
+// line break ahead of it when that break is not also the end of the line
+// before it, so that the listing reads as if the code were not there.
+void VynechajNevyziadane(std::string& s);
 
 // Time of an entry given to the minute: the current time with its seconds
 // when hh:mm is the current minute, else hh:mm + ":00".

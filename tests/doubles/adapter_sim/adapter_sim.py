@@ -11,6 +11,9 @@ inject calls and faults:
   ring                             a call comes in while the adapter prints: the
                                    next answer with text gets the unsolicited
                                    "RING" before its final "OK"
+  ring first                       a call comes in just before the adapter
+                                   answers: the next answer gets the
+                                   unsolicited "RING" ahead of it
   error on|off                     answer every command with ERROR
   silent on|off                    answer nothing
   delay MS                         wait before answering
@@ -52,6 +55,7 @@ class Adapter:
         self.dialled = []
         self.raw = bytearray()  # every byte received, line ends included
         self.ring = False
+        self.ring_first = False
 
     def add_call(self, number, port, date, hhmm):
         self.log.insert(0, {"number": number, "port": port, "date": date, "time": hhmm})
@@ -101,6 +105,9 @@ class Adapter:
         if self.ring and data.endswith(OK) and len(data) > len(OK):
             self.ring = False
             data = data[: -len(OK)] + b"\r\nRING\r\n" + OK
+        if self.ring_first and data:
+            self.ring_first = False
+            data = b"\r\nRING\r\n" + data
         return data
 
     def result(self, cmd):
@@ -216,7 +223,10 @@ def main():
                 date, hhmm = time.strftime("%d-%m-%Y", t), time.strftime("%H:%M", t)
             adapter.add_call(number, cport, date, hhmm)
         elif w == "ring":
-            adapter.ring = True
+            if rest and rest[0] == "first":
+                adapter.ring_first = True
+            else:
+                adapter.ring = True
         elif w == "error":
             adapter.error = rest[0] == "on"
         elif w == "silent":
@@ -248,6 +258,7 @@ def main():
             adapter.dialled.clear()
             adapter.raw.clear()
             adapter.ring = False
+            adapter.ring_first = False
         elif w == "quit":
             raise SystemExit(0)
         else:

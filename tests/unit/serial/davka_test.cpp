@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cakania.h"
 #include "base/pascal.h"
 #include "base/stdfiles.h"
 #include "base/testing/fakes.h"
@@ -83,10 +84,12 @@ struct HlasenyDisk : fake::PassThroughFs {
     std::function<void(const std::string&)> krok;
     bool plny = false;         // no new file can be written
     bool necitatelny = false;  // vestrix.dav cannot be read (held by another program)
+    bool nemenny = false;      // vestrix.dav can be read, but neither replaced nor removed
     bool ReadAll(const std::string& p, std::string& out) override {
         if (necitatelny && Meno(p) == kSuborDavky) return false;
         return in_.ReadAll(p, out);
     }
+    bool Nemenny(const std::string& p) const { return nemenny && Meno(p) == kSuborDavky; }
     static std::string Meno(const std::string& p) { return p.substr(p.find_last_of("/\\") + 1); }
     void Hlas(const std::string& s) {
         if (krok) krok(s);
@@ -110,16 +113,19 @@ struct HlasenyDisk : fake::PassThroughFs {
     bool Truncate(const std::string& p, int64_t n) override { return in_.Truncate(p, n); }
     bool Flush(const std::string& p) override { return in_.Flush(p); }
     bool Rename(const std::string& a, const std::string& b) override {
+        if (Nemenny(a) || Nemenny(b)) return false;
         const bool r = in_.Rename(a, b);
         Hlas("Rename " + Meno(a) + " " + Meno(b));
         return r;
     }
     bool Replace(const std::string& a, const std::string& b) override {
+        if (Nemenny(b)) return false;
         const bool r = in_.Replace(a, b);
         Hlas("Replace " + Meno(a) + " " + Meno(b));
         return r;
     }
     bool Remove(const std::string& p) override {
+        if (Nemenny(p)) return false;
         const bool r = in_.Remove(p);
         Hlas("Remove " + Meno(p));
         return r;
@@ -184,9 +190,19 @@ struct Beh : fake::VirtualTime {
             P, port, timers, pump, clock, view, zapis,
             [this](const std::string& called, const std::string& calling) { routine->HALOHALO(called, calling); });
         link->Davka = davka.get();
+        if (!startVCakani) {
+            link->ZaznamenajUlozeneNeskor();
+            link->ArmTimer100();
+            return;
+        }
+        // The start is a wait, as the program's is, and its steps let
+        // messages through for longer than a poll interval.
+        const TCakanie cakanie;
         link->ZaznamenajUlozeneNeskor();
         link->ArmTimer100();
+        Cakaj(pump, 3000, 10);
     }
+    bool startVCakani = false;
     // A call from elsewhere (the network) comes in at ms and waits for its
     // mail, so that a poll cycle and its batch run inside its wait: the
     // routine takes the batch's calls after it.
@@ -459,6 +475,133 @@ TEST(KeptBatch, AFileThatCannotBeWrittenCostsTheCallsNothing) {
     }
 }
 
+// How often each of the three calls of STromiVolaniami stands in a history.
+std::vector<int> Vyskyty(const std::vector<std::string>& historia) {
+    std::vector<int> n;
+    for (const char* cislo : {";0905111111;", ";0905222222;", ";0905333333;"})
+        n.push_back(static_cast<int>(std::count_if(historia.begin(), historia.end(), [cislo](const std::string& r) {
+            return r.find(cislo) != std::string::npos;
+        })));
+    return n;
+}
+
+bool MaRiadok(const std::vector<std::string>& log, const std::string& riadok) {
+    return std::find(log.begin(), log.end(), riadok) != log.end();
+}
+
+// A clearing command that cannot be written leaves the listing in the
+// adapter, and the next cycle reads it again: none of its calls is passed
+// on or stays kept meanwhile, and the next cycle passes each once. A write
+// cut short after its carriage return did reach the adapter.
+TEST(KeptBatch, AListingWhoseClearingCommandFailsIsPassedOnByTheNextCycleOnly) {
+    struct Pripad {
+        const char* model;
+        int bajtov;  // of "ATQP3C\r\n" the port takes the first time (-1: the write fails)
+        bool zlyhal;
+    } pripady[] = {{"ZYXELISDN", -1, true}, {"ZYXELISDN2", -1, true}, {"ZYXELISDN", 5, true},
+                   {"ZYXELISDN2", 5, true}, {"ZYXELISDN", 7, false}, {"ZYXELISDN2", 7, false}};
+    for (const Pripad& p : pripady) {
+        const std::string kde = std::string(p.model) + ", " + std::to_string(p.bajtov) + " bytes written";
+        Beh b(STromiVolaniami(p.model), {}, kStart);
+        bool prvy = true;
+        b.port.writeBytes = [&](const std::string& c) {
+            if (c != "ATQP3C\r\n" || !prvy) return static_cast<int>(c.size());
+            prvy = false;
+            return p.bajtov;
+        };
+        b.Run(2000 + 500);
+        if (p.zlyhal) {
+            EXPECT_TRUE(b.Historia().empty()) << kde;
+            EXPECT_FALSE(b.disk.Exists(b.dir / kSuborDavky)) << kde;
+            EXPECT_EQ(b.adapter.log.size(), 3u) << kde;
+        }
+        b.Run(2 * kDavka);
+        EXPECT_EQ(Vyskyty(b.Historia()), (std::vector<int>{1, 1, 1})) << kde;
+        EXPECT_EQ(b.Historia().size(), 3u) << kde;
+        EXPECT_TRUE(b.adapter.log.empty()) << kde;
+        EXPECT_FALSE(b.disk.Exists(b.dir / kSuborDavky)) << kde;
+        EXPECT_EQ(MaRiadok(b.log, "Chyba pri odosielaní príkazu na COM - ATQP3C"), p.zlyhal) << kde;
+    }
+}
+
+// The same for a TODOS entry whose removal command cannot be written: it
+// stays in the adapter and is passed on by the next cycle, once; the
+// entries removed before it are passed on at once.
+TEST(KeptBatch, AnEntryWhoseRemovalCommandFailsIsPassedOnByTheNextCycleOnly) {
+    struct Pripad {
+        int bajtov;  // of the second "AT&U2\r\n" the port takes (-1: the write fails)
+        bool zlyhal;
+    } pripady[] = {{-1, true}, {4, true}, {5, true}, {6, false}};
+    for (const Pripad& p : pripady) {
+        const std::string kde = std::to_string(p.bajtov) + " bytes written";
+        Beh b(STromiVolaniami("TODOS"), {}, kStart);
+        int u2 = 0;
+        b.port.writeBytes = [&](const std::string& c) {
+            if (c == "AT&U2\r\n" && ++u2 == 2) return p.bajtov;
+            return static_cast<int>(c.size());
+        };
+        b.Run(2000 + 1000);
+        if (p.zlyhal) {
+            // The first cycle removed and passes the newest entry alone.
+            EXPECT_EQ(b.adapter.log.size(), 2u) << kde;
+            EXPECT_EQ(b.Count("AT&U2\r\n"), 1) << kde;
+        }
+        b.Run(2 * kDavka);
+        EXPECT_EQ(Vyskyty(b.Historia()), (std::vector<int>{1, 1, 1})) << kde;
+        EXPECT_EQ(b.Historia().size(), 3u) << kde;
+        EXPECT_TRUE(b.adapter.log.empty()) << kde;
+        EXPECT_FALSE(b.disk.Exists(b.dir / kSuborDavky)) << kde;
+        EXPECT_EQ(MaRiadok(b.log, "Chyba pri odosielaní príkazu na COM - AT&U2"), p.zlyhal) << kde;
+    }
+}
+
+// A kept file that can be read but no longer rewritten (nor removed) keeps
+// the calls it held after they were recorded: no later start records them
+// again, however much the history grew meanwhile, and the file stays as it
+// was.
+TEST(KeptBatch, ACallAlreadyRecordedIsNotRecordedAgainWhenTheFileCannotBeRewritten) {
+    const std::string historia = std::string(kStaryRiadok) + "\r\n";
+    const std::string dav = "VESTRIX-DAVKA 1\r\nvestrix.hst=" + std::to_string(historia.size()) +
+                            "\r\n12.06.2024;10:01:00;Port 1;0905111111;0\r\n"
+                            "12.06.2024;10:03:00;Port 2;0905222222;0\r\n"
+                            "12.06.2024;10:05:00;Port 1;0905333333;1\r\n";
+    Subory disk = {{kSuborDavky, dav}, {kSuborHistorie, historia}};
+    for (int start = 1; start <= 4; ++start) {
+        Beh b(Adapter{"TODOS", {}}, disk, kStart, [](Beh& b) { b.fs.nemenny = true; });
+        b.Run(kDavka);
+        EXPECT_EQ(Vyskyty(b.Historia()), (std::vector<int>{1, 1, 1})) << "start " << start;
+        EXPECT_EQ(b.Historia()[0], kStaryRiadok) << "start " << start;
+        disk = b.Obsah();
+        EXPECT_EQ(disk[kSuborDavky], dav) << "start " << start;
+        // Other calls meanwhile: tens of kilobytes of history, more each time.
+        for (int i = 0; i < 2000 * start; ++i)
+            disk[kSuborHistorie] += "13.06.2024  08:00:00;0900" + std::to_string(100000 + i) + ";;;Port 1\r\n";
+    }
+}
+
+// The calls an earlier run kept are handed over from the loop once the
+// start has returned (the program shows its main window in between), never
+// from a pass over messages that a step of the start makes; no poll comes
+// before them.
+TEST(KeptBatch, KeptCallsAreRecordedOnceTheStartHasReturned) {
+    fake::FakeSlucka slucka;
+    const Subory disk = {
+        {kSuborDavky, "VESTRIX-DAVKA 1\r\nvestrix.hst=0\r\n12.06.2024;10:01:00;Port 1;0905111111;1\r\n"}};
+    Beh b(Adapter{"TODOS", {}}, disk, kStart, [](Beh& b) { b.startVCakani = true; });
+    EXPECT_TRUE(b.Historia().empty());
+    EXPECT_TRUE(b.port.written.empty());
+    // The loop runs.
+    slucka.Bez();
+    const std::vector<std::string> chcem = {"12.06.2024  10:01:00;0905111111;;;Port 1"};
+    EXPECT_EQ(b.Historia(), chcem);
+    EXPECT_TRUE(b.port.written.empty());
+    EXPECT_FALSE(b.disk.Exists(b.dir / kSuborDavky));
+    // Polling follows.
+    b.Run(kDavka);
+    EXPECT_GE(b.Count("ATE0&K3&U0\r\n"), 1);
+    EXPECT_EQ(b.Historia(), chcem);
+}
+
 // What is kept reads back as it was handed over, whatever bytes an adapter
 // put into a field; the file goes once nothing is left in it.
 TEST(KeptBatch, FieldsReadBackAsTheyWereKept) {
@@ -468,9 +611,9 @@ TEST(KeptBatch, FieldsReadBackAsTheyWereKept) {
     std::vector<std::string> log;
     auto zapis = [&](const std::string& l) { log.push_back(l); };
     std::vector<TVolanieZAdaptera> davka(3);
-    davka[0] = {"Port 1", "09;05%41\x01\x7f", "12.06.2024", "10:01:00", false, "", 0};
-    davka[1] = {"", "x", "--.06.2024", "10:02:00", false, "Z TODOSu vyčítaný nesprávny dátum", 0};
-    davka[2] = {"Port A;B", "Číslo 0905", "12.06.2024", "??:??:??", true, "", 0};
+    davka[0] = {"Port 1", "09;05%41\x01\x7f", "12.06.2024", "10:01:00", false, "", 0, ""};
+    davka[1] = {"", "x", "--.06.2024", "10:02:00", false, "Zo ZyXEL LCD vyčítaný nesprávny dátum", 0, ""};
+    davka[2] = {"Port A;B", "Číslo 0905", "12.06.2024", "??:??:??", true, "", 0, ""};
     {
         TUlozenaDavka d(fs, cesta, zapis);
         d.ZacniDavku();

@@ -1,6 +1,7 @@
 // A virtual adapter link: fake port, view, log and call recorder on a
 // virtual time line.
 #pragma once
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -34,10 +35,14 @@ public:
     bool Active() const override { return active; }
     int WriteString(const std::string& s) override {
         if (!active || writeFails) throw EComError("Error 6 The handle is invalid. in function: WriteFile");
-        written.push_back(s);
-        if (responder)
+        int n = static_cast<int>(s.size());
+        if (writeBytes) n = std::min(n, writeBytes(s));
+        if (n < 0) throw EComError("Error 6 The handle is invalid. in function: WriteFile");
+        written.push_back(s.substr(0, static_cast<size_t>(n)));
+        // The adapter acts on a command once its carriage return is in.
+        if (responder && s.find('\r') < static_cast<size_t>(n))
             for (auto& [ms, bytes] : responder(s)) DeliverAfter(ms, bytes);
-        return static_cast<int>(s.size());
+        return n;
     }
     std::string ReadString(int count) override {
         std::string r = rx.substr(0, static_cast<size_t>(count));
@@ -78,6 +83,9 @@ public:
     std::string device, rx;
     std::vector<std::string> written;
     std::function<std::vector<std::pair<uint32_t, std::string>>(const std::string&)> responder;
+    // How many bytes of a command the port takes (a write that times out
+    // part way); a negative count: the write fails. Unset: every byte.
+    std::function<int(const std::string&)> writeBytes;
 
 private:
     fake::FakeTimerFactory& f_;

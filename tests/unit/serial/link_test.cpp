@@ -37,6 +37,54 @@ TEST(PollCycle, TodosBatchIsReadClearedAndPassedLastReadFirst) {
     EXPECT_TRUE(r.link->Timer100().Enabled());
 }
 
+// A call that rings in while the adapter is polled puts an unsolicited
+// "RING" into an answer, and a kill between a command and its "OK" leaves
+// that "OK" for the next start's first answer: every entry is still read,
+// removed once and passed once, and an answer with nothing else in it ends
+// the batch.
+TEST(PollCycle, TodosAnswersWithUnsolicitedCodesAroundThemLoseNoEntry) {
+    const std::string ring = "\r\nRING\r\n";
+    struct Pripad {
+        const char* co;
+        size_t odpoved;           // which answer gets it (0: the first)
+        std::string pred, za;     // what stands before and after it
+        size_t vstupov;           // entries in the adapter
+    } pripady[] = {
+        {"a RING ahead of the first answer", 0, ring, "", 2},
+        {"an OK left over from before a kill", 0, "\r\nOK\r\n", "", 2},
+        {"both, and a RING behind", 0, "\r\nOK\r\n" + ring, ring, 2},
+        {"a RING in the last answer", 2, ring, "", 2},
+        {"a RING in the only answer", 0, ring, "", 0},
+        {"a RING inside an entry's answer", 1, "", ring, 2},
+    };
+    for (const Pripad& p : pripady) {
+        LinkRig r("TODOS");
+        TodosAdapter a;
+        const std::vector<std::string> vsetky = {TodosEntry("01", "06121001", "0905222222"),
+                                                 TodosEntry("02", "06121000", "0905111111")};
+        a.log.assign(vsetky.begin(), vsetky.begin() + static_cast<std::ptrdiff_t>(p.vstupov));
+        size_t n = 0;
+        r.port.responder = [&](const std::string& c) {
+            Replies odp = a(c);
+            if (c != "AT&U2\r\n" && n++ == p.odpoved) {
+                // Inside: before the answer's final "OK".
+                std::string& t = odp[0].second;
+                if (!p.za.empty()) t = t.substr(0, t.size() - 6) + p.za + t.substr(t.size() - 6);
+                t = p.pred + t;
+            }
+            return odp;
+        };
+        r.Run(2000 + 3 * 100 + 1000);
+        std::vector<Call> chcem = {{"Port 2", "0905111111", "12.06.2024", "10:00:00", false},
+                                   {"Port 1", "0905222222", "12.06.2024", "10:01:00", true}};
+        chcem.resize(p.vstupov);
+        EXPECT_EQ(r.calls, chcem) << p.co;
+        EXPECT_EQ(r.Count("AT&U2\r\n"), static_cast<int>(p.vstupov)) << p.co;
+        EXPECT_TRUE(a.log.empty()) << p.co;
+        EXPECT_TRUE(r.log.empty()) << p.co;
+    }
+}
+
 TEST(PollCycle, FortyFiveEntriesTakeTwoCycles) {
     LinkRig r("TODOSTA");
     TodosAdapter a;

@@ -88,14 +88,50 @@ TEST(TodosReader, YearIsAlwaysTheCurrentOne) {
     EXPECT_EQ(r.calls[0].datum, "31.12.2025");
 }
 
-TEST(TodosReader, BadDateIsLoggedAndSkippedAndTheBatchHasNoLastEntry) {
+// An entry whose date cannot be read has left the adapter all the same: it
+// is logged and recorded with what could be read of it, at the time it was
+// taken.
+TEST(TodosReader, AnEntryWithABadDateIsLoggedAndRecordedAtTheTimeItWasTaken) {
     ReaderRig r;
-    r.Store({TodosEntry("01", "06xx1430", "0905111111"), TodosEntry("01", "06121000", "0905222")});
+    r.Store({TodosEntry("01", "06xx1430", "0905111111"), TodosEntry("02", "06121000", "0905222")});
     SpracujTODOS(r.Ctx());
-    ASSERT_EQ(r.calls.size(), 1u);
-    EXPECT_EQ(r.calls[0].calling, "0905222");
-    EXPECT_FALSE(r.calls[0].posledny);
+    EXPECT_EQ(r.calls, (std::vector<Call>{{"Port 2", "0905222", "12.06.2024", "10:00:00", false},
+                                          {"Port 1", "0905111111", "12.06.2024", "14:30:27", true}}));
     EXPECT_EQ(r.log, std::vector<std::string>{"Z TODOSu vyčítaný nesprávny dátum"});
+}
+
+// Unsolicited result codes (a call ringing in while the adapter answers),
+// blank lines and the final result code of an earlier command (an "OK" left
+// over from before a kill) may stand around an entry: the entry is read as
+// if they were not there.
+TEST(TodosReader, TakesTheEntryWhereverUnsolicitedCodesAndBlankLinesStandAroundIt) {
+    const std::string e = "P01: 06121000 0905123456";
+    const std::string odpovede[] = {
+        "\r\n" + e + "\r\nOK\r\n",
+        "\r\nRING\r\n\r\n" + e + "\r\nOK\r\n",
+        "\r\n" + e + "\r\nRING\r\n\r\nOK\r\n",
+        "\r\nOK\r\n\r\n" + e + "\r\nOK\r\n",
+        "\r\nERROR\r\n\r\nRING\r\n\r\n" + e + "\r\nOK\r\n",
+        "\r\nOK\r\n\r\nRING\r\n\r\nRING\r\n\r\n" + e + "\r\n\r\nNO CARRIER\r\n\r\nOK\r\n",
+        "\r\n\r\n\r\n" + e + "\r\n\r\n\r\nOK\r\n",
+        "RING\r\n" + e + "\r\nOK\r\n",
+        "\r\nRING 1\r\n\r\nBUSY\r\n\r\nNO ANSWER\r\n\r\nNO DIALTONE\r\n\r\nCONNECT 64000/X75\r\n\r\n" + e +
+            "\r\nOK\r\n",
+        "\r\n" + e + "\r\nOK\r\n\r\nRING\r\n",
+    };
+    for (const std::string& o : odpovede) {
+        ReaderRig r;
+        r.Store({o});
+        SpracujTODOS(r.Ctx());
+        EXPECT_EQ(r.calls, (std::vector<Call>{{"Port 1", "0905123456", "12.06.2024", "10:00:00", true}})) << o;
+        EXPECT_TRUE(r.log.empty()) << o;
+        // What the link stores is the entry alone, and reads the same again.
+        EXPECT_EQ(ZaznamTODOS(o), "\r\n" + e + "\r\nOK\r\n") << o;
+    }
+    // An answer with no entry in it.
+    for (const std::string o : {"\r\nOK\r\n", "\r\nRING\r\n\r\nOK\r\n", "\r\nOK\r\n\r\nOK\r\n",
+                                "\r\nNO CARRIER\r\n\r\n\r\nOK\r\n\r\nRING\r\n"})
+        EXPECT_EQ(ZaznamTODOS(o), "\r\nOK\r\n") << o;
 }
 
 TEST(TodosReader, AFailingCallDoesNotStopTheBatch) {
@@ -113,7 +149,9 @@ TEST(TodosReader, GarbageEntriesNeverCrash) {
                           std::string(2000, 'x') + "OK"};
     for (auto& j : junk) r.Store({j});
     SpracujTODOS(r.Ctx());
-    EXPECT_EQ(r.calls.size() + r.log.size(), std::size(junk));
+    // Each stored entry left the adapter: each is recorded.
+    EXPECT_EQ(r.calls.size(), std::size(junk));
+    EXPECT_LE(r.log.size(), std::size(junk));
 }
 
 // ---- ZyXEL table ----
@@ -383,10 +421,10 @@ TEST(Readers, LineBreaksInsideFieldsAreBlanked) {
     } cases[] = {
         {"TODOS",
          [](ReaderRig& r) {
-             r.Store({"\r\nP01: 06121000 0905123456\r\nRING\r\n\r\nOK\r\n"});
+             r.Store({"\r\nP01: 06121000 0905\r\n123456\r\nOK\r\n"});
              SpracujTODOS(r.Ctx());
          },
-         {"Port 1", "0905123456  RING  ", "12.06.2024", "10:00:00", true}},
+         {"Port 1", "0905  123456", "12.06.2024", "10:00:00", true}},
         {"TODOS NUL",
          [](ReaderRig& r) {
              r.Store({std::string("\r\nP01: 06121000 0905\0" "123\r\nOK\r\n", 30)});
@@ -425,6 +463,59 @@ TEST(Readers, LineBreaksInsideFieldsAreBlanked) {
         c.run(r);
         ASSERT_EQ(r.calls.size(), 1u) << c.what;
         EXPECT_EQ(r.calls[0], c.want) << c.what;
+    }
+}
+
+// A call that rings in while an adapter prints its listing puts an
+// unsolicited "RING" between two of its lines (or ahead of it): no entry is
+// lost for it, none is read wrongly, and it takes none of the lines a
+// listing is read to.
+TEST(Readers, AnUnsolicitedCodeInsideAListingCostsNoEntry) {
+    const std::string ring = "\r\nRING\r\n";
+    {
+        // A full table: what is left of the header and nineteen calls.
+        std::vector<std::string> lines;
+        std::vector<Call> want;
+        for (int i = 1; i <= 19; ++i) {
+            const std::string n = "09051000" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+            lines.push_back(ZyxelLine(i, n, "12/06/2024", "10:00"));
+            want.push_back({"", n, "12.06.2024", "10:00:00", i == 19});
+        }
+        lines[6] = ring + lines[6];
+        lines[12] = "\r\nNO CARRIER\r\n" + lines[12];
+        ReaderRig r;
+        r.D.Odpoved = ring + ZyxelListing(lines);
+        UlozZyXEL(r.D);
+        SpracujZyXEL(r.Ctx());
+        EXPECT_EQ(r.calls, want);
+        EXPECT_TRUE(r.log.empty());
+    }
+    {
+        ReaderRig r;
+        r.D.Odpoved = ring + "\r\nOMNI\r\n" + Zyxel2Record("0905111", "0212222") + ring +
+                      Zyxel2Record("0905333", "") + ring + Zyxel2Record("", "0905444") + ring + "\r\nOK\r\n";
+        UlozZyXEL2(r.D);
+        SpracujZyXEL2(r.Ctx(), false);
+        EXPECT_EQ(r.calls, (std::vector<Call>{{"Port A", "0905111", "12.06.2024", "14:30:27", false},
+                                              {"Port B", "0212222", "12.06.2024", "14:30:27", false},
+                                              {"Port A", "0905333", "12.06.2024", "14:30:27", false},
+                                              {"Port B", "0905444", "12.06.2024", "14:30:27", true}}));
+    }
+    {
+        // Nineteen listed calls, the oldest of them passed before.
+        std::vector<std::string> lines;
+        for (int i = 19; i >= 1; --i)
+            lines.push_back(ThreeComLine("09052000" + std::string(i < 10 ? "0" : "") + std::to_string(i), "ADP1",
+                                         "12-06-2024", "10:" + std::string(i < 10 ? "0" : "") + std::to_string(i)));
+        lines[9] = ring + lines[9];
+        ReaderRig r;
+        r.P.Posledny3COM = T3COMZaznam{"0905200001", "12-06-2024", "10:01"};
+        r.D.Odpoved = ring + ThreeComListing(lines);
+        Uloz3COM(r.D);
+        Spracuj3COM(r.Ctx());
+        ASSERT_EQ(r.calls.size(), 18u);
+        for (int i = 0; i < 18; ++i) EXPECT_EQ(r.calls[i].calling, "09052000" + std::string(i + 2 < 10 ? "0" : "") + std::to_string(i + 2)) << i;
+        EXPECT_TRUE(r.log.empty());
     }
 }
 

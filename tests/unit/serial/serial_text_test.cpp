@@ -58,5 +58,36 @@ TEST(SerialText, NumbersThatDoNotBeginWithADigitAreAnonymous) {
     EXPECT_EQ(s, "ab");
 }
 
+// An unsolicited result code between the lines of a reply goes with the
+// line break it brought, so that the lines read as if it were not there.
+TEST(SerialText, UnsolicitedCodesLeaveTheLinesAroundThemAsTheyWere) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"A\r\n\r\nRING\r\nB", "A\r\nB"},             // between two whole lines
+        {"X\r\nRING\r\n\r\nOK\r\n", "X\r\nOK\r\n"},   // before a line that brings its own break
+        {"\r\nRING\r\n\r\nP01: 0612", "\r\nP01: 0612"},  // ahead of everything
+        {"x\r\nRING\r\nY", "x\r\nY"},                   // without a break of its own
+        {"RING\r\nY", "Y"},
+        {"A\r\n\r\nRING\r\n\r\nNO CARRIER\r\nB", "A\r\nB"},
+        {"A\r\n  RING 2 \r\nB", "A\r\nB"},
+        {"A\r\n\r\nCONNECT 64000/X75\r\n\r\nBUSY\r\n\r\nNO DIALTONE\r\n\r\nNO DIAL TONE\r\n\r\nNO ANSWER\r\nB",
+         "A\r\nB"},
+        // Not codes, or not yet whole: they stay.
+        {"A\r\nRINGING\r\nB", "A\r\nRINGING\r\nB"},
+        {"A\r\nRING2\r\nB", "A\r\nRING2\r\nB"},
+        {"A\r\nOK\r\nB", "A\r\nOK\r\nB"},
+        {"A\r\nERROR\r\n", "A\r\nERROR\r\n"},
+        {"A\r\nRING", "A\r\nRING"},
+        {"A\nRING\nB", "A\nRING\nB"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string s = c.in;
+        VynechajNevyziadane(s);
+        EXPECT_EQ(s, c.out) << c.in;
+    }
+}
+
 }  // namespace
 }  // namespace vx

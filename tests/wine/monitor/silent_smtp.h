@@ -48,6 +48,18 @@ public:
         return spojenie_ != INVALID_SOCKET;
     }
 
+    // The monitor still holds the connection it made (its mail waits).
+    bool SpojenieOtvorene() {
+        if (spojenie_ == INVALID_SOCKET) return false;
+        fd_set r;
+        FD_ZERO(&r);
+        FD_SET(spojenie_, &r);
+        timeval tv{0, 0};
+        if (select(0, &r, nullptr, nullptr, &tv) != 1) return true;
+        char c;
+        return recv(spojenie_, &c, 1, MSG_PEEK) > 0;
+    }
+
     // The connection goes without a word from the server.
     void ZavriSpojenie() { Zavri(spojenie_); }
     // No server any more: the connection goes, and a later one is refused at once.

@@ -291,9 +291,9 @@ TEST_F(SerialMonitor, AForwardingPortOfLettersCostsTheCallsOfABatchNothing) {
 }
 
 // A call that comes in while the adapter prints an entry puts its "RING"
-// into that entry's reply: the call stays on one line of the log and of the
-// history.
-TEST_F(SerialMonitor, TodosEntryWithARingInsideStaysOnOneLine) {
+// into that entry's answer: the entry is recorded with its own number, on
+// one line of the log and of the history.
+TEST_F(SerialMonitor, TodosEntryWithARingInsideIsRecordedWhole) {
     ASSERT_EQ(Ctl()("mode TODOS"), "OK");
     ASSERT_EQ(Ctl()("call 0905123456 1 01-06-2024 10:00"), "OK");
     ASSERT_EQ(Ctl()("ring"), "OK");
@@ -303,13 +303,71 @@ TEST_F(SerialMonitor, TodosEntryWithARingInsideStaysOnOneLine) {
     ASSERT_TRUE(CakajNa([&] { return Historia().size() >= 1; }, 30000));
     ASSERT_TRUE(CakajNaPrikazy("ATE0&K3&U0", 2, 15000));
     const std::string rok = Rok();
-    const std::string cislo = "0905123456  RING  ";
+    const std::string cislo = "0905123456";
     EXPECT_EQ(Historia(), std::vector<std::string>{"01.06." + rok + "  10:00:00;" + cislo + ";;;Port 1"});
     EXPECT_EQ(Spravy("Volanie z čísla "),
               std::vector<std::string>{"Volanie z čísla " + cislo + " 01.06." + rok + " 10:00:00"});
     for (const std::string& l : Log()) EXPECT_NE(Sprava(l).rfind("RING", 0), 0u) << l;
     EXPECT_EQ(Bunka(w, 1, 0), cislo);
     EXPECT_EQ(Ctl()("count"), "OK 0");
+}
+
+// A call that rings in just before the adapter answers the poll puts its
+// "RING" ahead of the first answer: every entry is still read whole,
+// recorded once and removed once.
+TEST_F(SerialMonitor, TodosEntryWithARingAheadOfTheFirstAnswerIsRecordedOnceAndWhole) {
+    ASSERT_EQ(Ctl()("mode TODOS"), "OK");
+    ASSERT_EQ(Ctl()("call 0905111111 1 01-06-2024 10:00"), "OK");
+    ASSERT_EQ(Ctl()("call 0905222222 2 02-06-2024 11:05"), "OK");
+    ASSERT_EQ(Ctl()("ring first"), "OK");
+    IniSerial("TODOS");
+    HWND w = StartVisible();
+    ASSERT_TRUE(w);
+    // Both entries have left the adapter, and two further polls found it empty.
+    ASSERT_TRUE(CakajNa([&] { return Ctl()("count") == "OK 0"; }, 30000)) << Ctl()("count");
+    ASSERT_TRUE(CakajNaPrikazy("ATE0&K3&U0", 2, 15000));
+    const std::string rok = Rok();
+    EXPECT_EQ(Historia(), (std::vector<std::string>{"01.06." + rok + "  10:00:00;0905111111;;;Port 1",
+                                                     "02.06." + rok + "  11:05:00;0905222222;;;Port 2"}));
+    EXPECT_EQ(Bunka(w, 1, 0), "0905222222");
+    EXPECT_EQ(Bunka(w, 0, 0), "02.06." + rok + "  11:05:00");
+    EXPECT_EQ(Vyskyty(Ctl()("received"), "'AT&U2'"), 2);
+    EXPECT_TRUE(Spravy("Z TODOSu").empty());
+}
+
+// Calls that an earlier run took from the adapter and did not record are
+// recorded once the main window shows: one whose mail waits for a server
+// that never answers keeps neither the window hidden nor the start waiting.
+TEST_F(SerialMonitor, KeptCallsRecordedAtTheStartLeaveTheMainWindowShown) {
+    TTichySmtp smtp;
+    ASSERT_TRUE(smtp.Start());
+    ASSERT_EQ(Ctl()("mode TODOS"), "OK");
+    IniSerial("TODOS", 400,
+              "notify=-1\r\nemail1=dispecing@example.com\r\nSMTPaddress=127.0.0.1\r\nSMTPport=" +
+                  std::to_string(smtp.Port()) + "\r\n");
+    ASSERT_TRUE(ZapisSubor(dir_ + L"vestrix.dav",
+                           "VESTRIX-DAVKA 1\r\nvestrix.hst=0\r\n01.06.2024;10:00:00;Port 1;0905111001;1\r\n"));
+    a_ = Start();
+    ASSERT_TRUE(a_.pi.hProcess);
+    ASSERT_TRUE(smtp.CakajNaSpojenie(kStart)) << "the kept call's mail never reached the server";
+    // The mail waits for the server's greeting as long as the test keeps
+    // the connection open and silent.
+    HWND w = nullptr;
+    ASSERT_TRUE(CakajNa([&] {
+        w = HlavneOkno();
+        return (w && IsWindowVisible(w)) || !smtp.SpojenieOtvorene();
+    }, kStart));
+    EXPECT_TRUE(smtp.SpojenieOtvorene()) << "the window showed only once the mail was over";
+    ASSERT_TRUE(w && IsWindowVisible(w));
+    const std::vector<std::string> chcem = {"01.06.2024  10:00:00;0905111001;;;Port 1"};
+    EXPECT_EQ(Historia(), chcem);
+    // The call is drawn while its mail still waits.
+    EXPECT_TRUE(CakajNa([&] { return Bunka(w, 1, 0) == "0905111001"; }, 10000)) << Bunka(w, 1, 0);
+    smtp.Skonci();
+    ASSERT_TRUE(CakajNa([&] { return GetFileAttributesW((dir_ + L"vestrix.dav").c_str()) == INVALID_FILE_ATTRIBUTES; },
+                        kStart));
+    ASSERT_TRUE(CakajNaPrikazy("ATE0&K3&U0", 1, 15000));
+    EXPECT_EQ(Historia(), chcem);
 }
 
 // ---- ZyXEL ----

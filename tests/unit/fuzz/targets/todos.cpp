@@ -12,6 +12,9 @@ VX_FUZZ_TARGET(todos) {
     const int zaznamov = rig.D.PocetZaznamov;
     SpracujTODOS(rig.Kontext());
     rig.Over(zaznamov);
+    // Every entry has left the adapter: each is handed over, one that could
+    // be read only in part with the date and time it was taken.
+    VX_CHECK(static_cast<int>(rig.volania.size()) == zaznamov, "an entry taken from the adapter was not handed over");
     // Only a date that begins with a digit is passed on.
     for (const auto& v : rig.volania) VX_CHECK(!v.datum.empty() && v.datum[0] >= '0' && v.datum[0] <= '9', v.datum);
 }
