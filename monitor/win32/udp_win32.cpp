@@ -197,6 +197,8 @@ TUDPServer::~TUDPServer() {
 
 bool TUDPServer::Active() const { return active_ != nullptr; }
 
+uint16_t TUDPServer::Port() const { return active_ ? active_->port : 0; }
+
 void TUDPServer::SetActive(bool on) {
     if (!on) {
         Stop();

@@ -53,6 +53,8 @@ public:
     // May be called from inside OnUDPRead.
     void SetActive(bool on);
     bool Active() const;
+    // The port it listens on, 0 while it is not active.
+    uint16_t Port() const;
 
     // The largest payload taken whole; longer datagrams are cut to it.
     static constexpr size_t kBufferSize = 65536;
