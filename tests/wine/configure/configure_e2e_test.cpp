@@ -716,10 +716,12 @@ TEST_F(Konfiguracia, AUdpPortSavedWhileAnotherProgramHoldsItIsTakenAsSoonAsItIsF
         const std::vector<std::string> s = spravy();
         return std::count(s.begin(), s.end(), sprava);
     };
+    // A call to port, recorded: its history line comes after its grid row.
     auto volanie = [&](unsigned short port, const std::string& cislo) {
         ASSERT_TRUE(PosliDatagram(port, cislo + ";021;07.03.2024;14:05:09;Ján;Firma"));
-        EXPECT_TRUE(CakajNa([&] { return Bunka(main, 1, 0) == cislo; }, 15000))
+        EXPECT_TRUE(CakajNa([&] { return CitajSubor(dir_ + L"vestrix.hst").find(cislo) != std::string::npos; }, 15000))
             << "the call to port " << port << " was not taken";
+        EXPECT_EQ(Bunka(main, 1, 0), cislo);
     };
 
     HWND w = OtvorKonfiguraciu(main);
