@@ -100,7 +100,8 @@ void TVestrixApp::PripojLAN() {
     };
     UDPServer_->OnOverflow = [this](size_t zahodene) { Zapis(RiadokPreteceniaUDP(zahodene)); };
     UDPServerControl_ = std::make_unique<TUdpServerControl>(*UDPServer_);
-    lan_ = std::make_unique<TPocuvanieLAN>(*UDPServerControl_, timers, okno_, [this](const std::string& s) { Zapis(s); });
+    lan_ = std::make_unique<TPocuvanieLAN>(*UDPServerControl_, timers, okno_,
+                                           [this](const std::string& s) { Zapis(s); });
     UDPClient_ = std::make_unique<TUDPClient>();
 }
 
