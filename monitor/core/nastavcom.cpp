@@ -1,5 +1,7 @@
 #include "monitor/core/nastavcom.h"
 
+#include <utility>
+
 #include "base/errors.h"
 #include "monitor/core/config.h"
 
@@ -32,13 +34,86 @@ void StopCapiIfRegistered(ILinkorBinding* l) {
     }
 }
 
+TPocuvanieLAN::TPocuvanieLAN(IUdpServerControl& udp, ITimerFactory& timers, ISourceView& view, Zapis log)
+    : udp_(udp), view_(view), log_(std::move(log)), timer_(timers.CreateTimer()) {
+    timer_->SetInterval(kOpakovanieMs);
+    timer_->OnTimer = [this] { Opakuj(); };
+}
+
+std::string TPocuvanieLAN::RiadokObsadeny(uint16_t port) {
+    return "Port UDP " + std::to_string(port) + " je obsadený, ďalší pokus o chvíľu";
+}
+
+std::string TPocuvanieLAN::RiadokPocuvania(uint16_t port) { return "Počúvanie na porte UDP " + std::to_string(port); }
+
+bool TPocuvanieLAN::Skus() {
+    if (udp_.Active() && udp_.Port() == ciel_) return false;
+    // A listening server moves to the port, or stays where it was.
+    udp_.SetPort(ciel_);
+    if (!udp_.Active()) udp_.SetActive(true);
+    return true;
+}
+
+void TPocuvanieLAN::Pocuvaj(uint16_t port) {
+    if (port != ciel_) zapisane_ = false;
+    ciel_ = port;
+    timer_->SetEnabled(false);
+    try {
+        if (Skus()) log_(RiadokPocuvania(port));
+    } catch (...) {
+        if (!zapisane_) log_(RiadokObsadeny(port));
+        zapisane_ = true;
+        timer_->SetEnabled(true);
+        UkazStav();
+        throw;
+    }
+    zapisane_ = false;
+    UkazStav();
+}
+
+void TPocuvanieLAN::BezPortu() {
+    timer_->SetEnabled(false);
+    ciel_ = 0;
+    zapisane_ = false;
+    UkazStav();
+}
+
+void TPocuvanieLAN::Prestan() {
+    timer_->SetEnabled(false);
+    ciel_ = 0;
+    zapisane_ = false;
+    udp_.SetActive(false);
+}
+
+void TPocuvanieLAN::Opakuj() {
+    const bool hluchy = !udp_.Active();
+    bool zacal = false;
+    try {
+        zacal = Skus();
+    } catch (...) {
+        return;  // still held: its line is in the log, its error was shown
+    }
+    timer_->SetEnabled(false);
+    zapisane_ = false;
+    if (zacal) log_(RiadokPocuvania(ciel_));
+    view_.Show(SourceItem::swLAN, true);
+    if (hluchy) view_.ZmenIkonu("ON");
+}
+
+void TPocuvanieLAN::UkazStav() {
+    // The switch has shown the icon "ON" already.
+    const bool pocuva = udp_.Active();
+    view_.Show(SourceItem::swLAN, pocuva);
+    if (!pocuva) view_.ZmenIkonu("OFF");
+}
+
 void NastavCOM(NastavComContext& c) {
     const TConfig& cfg = c.p.Config;
     c.view.ZmenIkonu("ON");
     c.view.Show(SourceItem::Zavolat, cfg.isCOM && cfg.COMdevice == "TODOS");
 
     if (cfg.isCAPI) {
-        c.udp.SetActive(false);
+        c.lan.Prestan();
         c.p.COMAktivny = false;
         c.view.Show(SourceItem::pumAktivuj, false);
         c.view.Show(SourceItem::pumDeaktivuj, false);
@@ -70,7 +145,7 @@ void NastavCOM(NastavComContext& c) {
 
     if (cfg.isCOM) {
         StopCapiIfRegistered(c.linkor);
-        c.udp.SetActive(false);
+        c.lan.Prestan();
         c.view.Show(SourceItem::pumAktivuj, false);
         c.view.Show(SourceItem::pumDeaktivuj, true);
         c.view.Show(SourceItem::N3, true);
@@ -94,7 +169,7 @@ void NastavCOM(NastavComContext& c) {
     }
 
     if (cfg.isnet) {
-        c.view.Show(SourceItem::swLAN, true);
+        // swLAN shows once the server listens (TPocuvanieLAN).
         c.view.Show(SourceItem::swCAPION, false);
         c.view.Show(SourceItem::swCAPIOFF, false);
         c.view.Show(SourceItem::swCOMON, false);
@@ -109,10 +184,10 @@ void NastavCOM(NastavComContext& c) {
             port = StrToPort(cfg.UDPserverport);
         } catch (const EConvertError& e) {
             // Never a port the system picks for 0: the user learns which key to mend.
+            c.lan.BezPortu();
             throw EConvertError(e.Message() + "\r\nvestrix.ini: UDPserverport");
         }
-        c.udp.SetPort(port);
-        c.udp.SetActive(true);
+        c.lan.Pocuvaj(port);
     }
 }
 

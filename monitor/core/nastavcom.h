@@ -1,6 +1,9 @@
 // NastavCOM: switches the configured call source on and the other two off,
 // with the source indicator, the tray icon and the menu items that go with it.
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "base/pump.h"
@@ -51,6 +54,55 @@ public:
     virtual bool Active() const = 0;
     virtual void SetActive(bool on) = 0;
     virtual void SetPort(int port) = 0;
+    // The port it listens on, 0 while it listens on none.
+    virtual int Port() const = 0;
+};
+
+// Keeps the LAN source listening on its configured port. While that port
+// cannot be taken (another program still holds it), the server goes on
+// where it listened, if anywhere, and the port is tried again every
+// kOpakovanieMs on a timer of the user-interface thread, until it is taken,
+// another port is configured or another source chosen. The log gets the
+// first failure for a port, with the port, and every start of listening on
+// a port. The LAN indicator and the tray icon say whether calls can come:
+// swLAN and the icon "ON" while the server listens on some port, swLAN
+// hidden and the icon "OFF" while it listens on none.
+class TPocuvanieLAN {
+public:
+    using Zapis = std::function<void(const std::string&)>;
+    TPocuvanieLAN(IUdpServerControl& udp, ITimerFactory& timers, ISourceView& view, Zapis log);
+    TPocuvanieLAN(const TPocuvanieLAN&) = delete;
+    TPocuvanieLAN& operator=(const TPocuvanieLAN&) = delete;
+
+    // The LAN is the source, on port: listens there from now on when it can
+    // take it; otherwise raises the server's error, trying again meanwhile.
+    void Pocuvaj(uint16_t port);
+    // The LAN is the source, but its configured port is no port: nothing to
+    // try again; the server stays as it was.
+    void BezPortu();
+    // Another source: the server stops, and so does trying again.
+    void Prestan();
+    // The port being tried again, 0 when none is.
+    uint16_t Skusany() const { return timer_->Enabled() ? ciel_ : 0; }
+
+    static constexpr uint32_t kOpakovanieMs = 3000;
+
+    static std::string RiadokObsadeny(uint16_t port);
+    static std::string RiadokPocuvania(uint16_t port);
+
+private:
+    // Listens on ciel_ if it does not yet; true when it started to. Raises
+    // when the port cannot be taken.
+    bool Skus();
+    void Opakuj();
+    void UkazStav();
+
+    IUdpServerControl& udp_;
+    ISourceView& view_;
+    Zapis log_;
+    std::unique_ptr<ITimer> timer_;
+    uint16_t ciel_ = 0;      // the configured port while the LAN is the source
+    bool zapisane_ = false;  // ciel_'s failure is in the log
 };
 
 // The serial port of the terminal adapter.
@@ -73,7 +125,7 @@ struct NastavComContext {
     TPremenne& p;
     ISourceView& view;
     ILinkorBinding* linkor;  // null when no control is embedded
-    IUdpServerControl& udp;
+    TPocuvanieLAN& lan;
     ISerialPortControl& comm;
     ITimer& timer100;
     IMessagePump& pump;
@@ -81,7 +133,8 @@ struct NastavComContext {
 
 // Runs the three source blocks in their fixed order. A UDPserverport that is
 // no port (not a number, or outside 1 to 65535) raises EConvertError naming
-// the key before the server is started: it costs the LAN source alone.
+// the key before the server is started: it costs the LAN source alone. A
+// port the server cannot take raises the server's error (TPocuvanieLAN).
 void NastavCOM(NastavComContext& c);
 
 }  // namespace vx

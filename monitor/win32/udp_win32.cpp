@@ -96,6 +96,34 @@ struct TUDPServer::Listener {
         return 0;
     }
 
+    // Reads one datagram that the socket holds into the queue; false when it
+    // holds none (the socket does not block).
+    bool ReadOne(std::vector<char>& buf) {
+        for (;;) {
+            sockaddr_in from;
+            int fromLen = sizeof from;
+            int n = recvfrom(sock, buf.data(), static_cast<int>(buf.size()), 0, reinterpret_cast<sockaddr*>(&from),
+                             &fromLen);
+            if (n == SOCKET_ERROR) {
+                int e = WSAGetLastError();
+                // A longer datagram arrives cut to the buffer.
+                if (e == WSAEMSGSIZE) n = static_cast<int>(buf.size());
+                // An ICMP "port unreachable" for an earlier send: not a datagram.
+                else if (e == WSAECONNRESET) continue;
+                else return false;  // WSAEWOULDBLOCK: all read
+            }
+            Packet p;
+            p.data.assign(buf.data(), static_cast<size_t>(n));
+            char ip[16];
+            const unsigned char* a = reinterpret_cast<const unsigned char*>(&from.sin_addr);
+            wsprintfA(ip, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
+            p.ip = ip;
+            p.port = ntohs(from.sin_port);
+            Queue(std::move(p));
+            return true;
+        }
+    }
+
     static void Listen(Listener* l) {
         std::vector<char> buf(TUDPServer::kBufferSize);
         HANDLE events[2] = {l->stopEvent, l->readable};
@@ -103,28 +131,16 @@ struct TUDPServer::Listener {
             DWORD r = WaitForMultipleObjects(2, events, FALSE, INFINITE);
             if (r != WAIT_OBJECT_0 + 1 || l->stop) break;
             WSAResetEvent(l->readable);
-            while (!l->stop) {
-                sockaddr_in from;
-                int fromLen = sizeof from;
-                int n = recvfrom(l->sock, buf.data(), static_cast<int>(buf.size()), 0,
-                                 reinterpret_cast<sockaddr*>(&from), &fromLen);
-                if (n == SOCKET_ERROR) {
-                    int e = WSAGetLastError();
-                    // A longer datagram arrives cut to the buffer.
-                    if (e == WSAEMSGSIZE) n = static_cast<int>(buf.size());
-                    // An ICMP "port unreachable" for an earlier send: not a datagram.
-                    else if (e == WSAECONNRESET) continue;
-                    else break;  // WSAEWOULDBLOCK: all read
-                }
-                Packet p;
-                p.data.assign(buf.data(), static_cast<size_t>(n));
-                char ip[16];
-                const unsigned char* a = reinterpret_cast<const unsigned char*>(&from.sin_addr);
-                wsprintfA(ip, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
-                p.ip = ip;
-                p.port = ntohs(from.sin_port);
-                l->Queue(std::move(p));
+            while (!l->stop && l->ReadOne(buf)) {
             }
+        }
+    }
+
+    // Once the thread has ended: what reached the socket and the thread did
+    // not read any more goes to the queue too, up to the moment it closes.
+    void ReadRest() {
+        std::vector<char> buf(TUDPServer::kBufferSize);
+        while (ReadOne(buf)) {
         }
     }
 };
@@ -203,6 +219,8 @@ TUDPServer::~TUDPServer() {
 
 bool TUDPServer::Active() const { return active_ != nullptr; }
 
+uint16_t TUDPServer::Port() const { return active_ ? active_->port : 0; }
+
 void TUDPServer::SetActive(bool on) {
     if (!on) {
         Stop();
@@ -219,12 +237,14 @@ void TUDPServer::SetDefaultPort(uint16_t port) {
         return;
     }
     // The new listener first: a port that cannot be taken leaves the server
-    // where it listened. Then the old one stops, and what it had read but
-    // not handed over yet goes ahead of what reaches the new port.
+    // where it listened. Then the old one stops, and what reached it but was
+    // not handed over yet (read by its thread or still in its socket) goes
+    // ahead of what reaches the new port.
     Listener* novy = Open(port);
     defaultPort_ = port;
     active_ = novy;
     Close(stary);
+    stary->ReadRest();
     std::lock_guard<std::mutex> g(novy->lock);
     novy->queue.insert(novy->queue.begin(), std::make_move_iterator(stary->queue.begin()),
                        std::make_move_iterator(stary->queue.end()));

@@ -53,6 +53,8 @@ public:
     // May be called from inside OnUDPRead.
     void SetActive(bool on);
     bool Active() const;
+    // The port it listens on, 0 while it is not active.
+    uint16_t Port() const;
 
     // The end of the Windows session, which may come inside a hand-over:
     // every datagram read and not handed over yet goes to OnUDPRead now,

@@ -25,6 +25,7 @@ class TUdpServerControl : public IUdpServerControl {
 public:
     explicit TUdpServerControl(TUDPServer& s) : s_(s) {}
     bool Active() const override { return s_.Active(); }
+    int Port() const override { return s_.Port(); }
     void SetActive(bool on) override { s_.SetActive(on); }
     void SetPort(int port) override {
         if (port < 0 || port > 65535) throw ERangeError();
@@ -98,6 +99,9 @@ void TVestrixApp::PripojLAN() {
         });
     };
     UDPServer_->OnOverflow = [this](size_t zahodene) { Zapis(RiadokPreteceniaUDP(zahodene)); };
+    UDPServerControl_ = std::make_unique<TUdpServerControl>(*UDPServer_);
+    lan_ = std::make_unique<TPocuvanieLAN>(*UDPServerControl_, timers, okno_,
+                                           [this](const std::string& s) { Zapis(s); });
     UDPClient_ = std::make_unique<TUDPClient>();
 }
 
@@ -223,8 +227,7 @@ void TVestrixApp::NastavCOMTeraz() {
     // The switch lets messages through (the control's stop, the port's
     // close): a wait, in which nothing that waits for the user opens.
     const TCakanie prepinanie;
-    TUdpServerControl udp(*UDPServer_);
-    NastavComContext c{P, okno_, Linkor1_.get(), udp, serial_->Control(), serial_->Link.Timer100(), pump};
+    NastavComContext c{P, okno_, Linkor1_.get(), *lan_, serial_->Control(), serial_->Link.Timer100(), pump};
     NastavCOM(c);
 }
 
@@ -249,9 +252,9 @@ void TVestrixApp::ZapisChybu(const std::string& sprava) { ZapisChybuNaKonci(Log.
 void TVestrixApp::Skonci() {
     konci_ = true;
     routine_->Timer2Timer();  // the caller-ID window goes with the program
-    if (UDPServer_) {
+    if (lan_) {
         try {
-            UDPServer_->SetActive(false);
+            lan_->Prestan();
         } catch (...) {
         }
     }

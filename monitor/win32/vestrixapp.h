@@ -122,6 +122,8 @@ private:
     bool konci_ = false;  // the end has begun: no call starts any more
     std::unique_ptr<TSerialSource> serial_;  // Comm1 and the adapter link
     std::unique_ptr<TUDPServer> UDPServer_;
+    std::unique_ptr<IUdpServerControl> UDPServerControl_;
+    std::unique_ptr<TPocuvanieLAN> lan_;  // keeps UDPServer_ on the configured port
     std::unique_ptr<TUDPClient> UDPClient_;
     std::unique_ptr<ILinkorBinding> Linkor1_;  // the embedded control, for the window's whole life
     std::unique_ptr<THistoria> historia_;

@@ -57,6 +57,7 @@ struct Udp : IUdpServerControl {
     bool Active() const override { return active; }
     void SetActive(bool on) override { active = on; }
     void SetPort(int) override {}
+    int Port() const override { return active ? 8888 : 0; }
 };
 struct Comm : ISerialPortControl {
     int closes = 0;
@@ -77,7 +78,7 @@ protected:
         };
     }
     void NastavCOMTeraz() {
-        NastavComContext c{p, view, &linkor, udp, comm, *timer100, pump};
+        NastavComContext c{p, view, &linkor, lan, comm, *timer100, pump};
         NastavCOM(c);
     }
     // The log's messages, without date and time.
@@ -111,6 +112,7 @@ protected:
     Linkor linkor;
     SourceView view;
     Udp udp;
+    TPocuvanieLAN lan{udp, timers, view, [this](const std::string& s) { log.Add(s); }};
     Comm comm;
     std::unique_ptr<ITimer> timer100 = timers.CreateTimer();
     int relacie = 0;

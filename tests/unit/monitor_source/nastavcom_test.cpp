@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "base/errors.h"
@@ -42,19 +43,29 @@ struct Linkor : ILinkorBinding {
     void SetPhoneConversation(bool v) override { props["PhoneConversation"] = v ? 1 : 0; }
 };
 
-// A new port moves a listening server at once, as the Winsock server does.
+// A new port moves a listening server at once, as the Winsock server does;
+// a port another program holds is refused, and the server stays where it was.
 struct Udp : IUdpServerControl {
     bool active = false;
     int port = 0, listeningOn = 0;
+    std::set<int> held;  // ports another program holds
     bool Active() const override { return active; }
+    int Port() const override { return active ? listeningOn : 0; }
     void SetActive(bool on) override {
-        if (on && !active) listeningOn = port;
+        if (on && !active) {
+            if (held.count(port)) throw Exception(kObsadeny);
+            listeningOn = port;
+        }
         active = on;
     }
     void SetPort(int p) override {
+        if (active && p != listeningOn) {
+            if (held.count(p)) throw Exception(kObsadeny);
+            listeningOn = p;
+        }
         port = p;
-        if (active) listeningOn = p;
     }
+    static constexpr const char* kObsadeny = "Could not bind socket. Address and port are already in use.";
 };
 
 struct Comm : ISerialPortControl {
@@ -71,6 +82,8 @@ struct Fixture : ::testing::Test, fake::VirtualTime {
     View view;
     Linkor linkor;
     Udp udp;
+    std::vector<std::string> log;
+    TPocuvanieLAN lan{udp, timers, view, [this](const std::string& s) { log.push_back(s); }};
     Comm comm;
     void Source(bool capi, bool com, bool net) {
         p.Config.isCAPI = capi;
@@ -78,7 +91,7 @@ struct Fixture : ::testing::Test, fake::VirtualTime {
         p.Config.isnet = net;
     }
     void Run() {
-        NastavComContext c{p, view, &linkor, udp, comm, *timer100, pump};
+        NastavComContext c{p, view, &linkor, lan, comm, *timer100, pump};
         NastavCOM(c);
     }
 };
@@ -161,7 +174,8 @@ TEST_F(Fixture, LanSourceListensOnTheSavedPortAtOnce) {
 
 // A port that is no port (vestrix.ini edited by hand) costs the LAN source
 // alone: the server is not started, never on a port the system would pick
-// for 0, and the error names the key. Everything else of the switch is done.
+// for 0, and the error names the key. Everything else of the switch is done;
+// the LAN indicator and the tray icon show that no call can come.
 TEST_F(Fixture, LanPortThatIsNoPortLeavesTheServerStoppedAndNamesTheKey) {
     const std::pair<const char*, const char*> pripady[] = {
         {"88x", "'88x' is not a valid integer value\r\nvestrix.ini: UDPserverport"},
@@ -184,10 +198,12 @@ TEST_F(Fixture, LanPortThatIsNoPortLeavesTheServerStoppedAndNamesTheKey) {
         } catch (const EConvertError& e) {
             EXPECT_EQ(e.Message(), sprava);
         }
-        EXPECT_TRUE(view.Is(SourceItem::swLAN));
+        EXPECT_FALSE(view.Is(SourceItem::swLAN));
+        EXPECT_EQ(view.icons.back(), "OFF");
         EXPECT_FALSE(linkor.registered);
         EXPECT_FALSE(udp.active);
         EXPECT_EQ(udp.listeningOn, 0);
+        EXPECT_EQ(lan.Skusany(), 0) << "nothing to try again";
     }
     // The bounds themselves are ports.
     for (const char* port : {"1", "65535"}) {
@@ -214,4 +230,126 @@ TEST_F(Fixture, NoSourceOnlyChangesIconAndDialEntry) {
     EXPECT_EQ(view.icons, std::vector<std::string>{"ON"});
     EXPECT_EQ(view.shown.size(), 1u);
     EXPECT_TRUE(p.COMAktivny);
+}
+
+// ------------------------------------------------------------ a port another program holds
+
+const std::string kObsadeny8888 = "Port UDP 8888 je obsadený, ďalší pokus o chvíľu";
+const std::string kPocuva8888 = "Počúvanie na porte UDP 8888";
+
+// The start finds the port held (a copy of the monitor still ending): the
+// error goes to the start's message, the log says so once, and the
+// indicators show that no call can come. The port is tried again on the
+// timer without a further line, and taken as soon as it is free.
+TEST_F(Fixture, APortHeldAtTheStartIsTakenAsSoonAsItIsFree) {
+    Source(false, false, true);
+    p.Config.UDPserverport = "8888";
+    udp.held = {8888};
+    try {
+        Run();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), Udp::kObsadeny);
+    }
+    EXPECT_FALSE(udp.active);
+    EXPECT_FALSE(view.Is(SourceItem::swLAN));
+    EXPECT_EQ(view.icons.back(), "OFF");
+    EXPECT_EQ(log, std::vector<std::string>{kObsadeny8888});
+    EXPECT_EQ(lan.Skusany(), 8888);
+
+    timers.Advance(5 * TPocuvanieLAN::kOpakovanieMs);
+    EXPECT_FALSE(udp.active);
+    EXPECT_EQ(log, std::vector<std::string>{kObsadeny8888}) << "the failure is logged once";
+
+    udp.held.clear();
+    timers.Advance(TPocuvanieLAN::kOpakovanieMs);
+    EXPECT_TRUE(udp.active);
+    EXPECT_EQ(udp.listeningOn, 8888);
+    EXPECT_TRUE(view.Is(SourceItem::swLAN));
+    EXPECT_EQ(view.icons.back(), "ON");
+    EXPECT_EQ(log, (std::vector<std::string>{kObsadeny8888, kPocuva8888}));
+    EXPECT_EQ(lan.Skusany(), 0);
+    timers.Advance(5 * TPocuvanieLAN::kOpakovanieMs);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+// A save to a port another program holds: the error goes to the save, the
+// calls keep coming on the old port, indicators as they were, and the
+// server moves as soon as the new port is free.
+TEST_F(Fixture, ASaveToAHeldPortKeepsTheOldPortUntilTheNewOneIsFree) {
+    Source(false, false, true);
+    p.Config.UDPserverport = "8888";
+    Run();
+    EXPECT_EQ(log, std::vector<std::string>{kPocuva8888});
+    udp.held = {9999};
+    p.Config.UDPserverport = "9999";
+    const size_t ikony = view.icons.size();
+    EXPECT_THROW(Run(), Exception);
+    EXPECT_TRUE(udp.active);
+    EXPECT_EQ(udp.listeningOn, 8888);
+    EXPECT_TRUE(view.Is(SourceItem::swLAN));
+    EXPECT_EQ(view.icons.back(), "ON");
+    // The same port saved again: the error again, no second line.
+    EXPECT_THROW(Run(), Exception);
+    timers.Advance(3 * TPocuvanieLAN::kOpakovanieMs);
+    EXPECT_EQ(udp.listeningOn, 8888);
+    const std::vector<std::string> pred = {kPocuva8888, "Port UDP 9999 je obsadený, ďalší pokus o chvíľu"};
+    EXPECT_EQ(log, pred);
+
+    udp.held.clear();
+    timers.Advance(TPocuvanieLAN::kOpakovanieMs);
+    EXPECT_EQ(udp.listeningOn, 9999);
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.back(), "Počúvanie na porte UDP 9999");
+    EXPECT_TRUE(view.Is(SourceItem::swLAN));
+    for (size_t i = ikony; i < view.icons.size(); ++i) EXPECT_EQ(view.icons[i], "ON") << "it never stopped listening";
+    // A save that changes nothing starts nothing anew.
+    Run();
+    EXPECT_EQ(log.size(), 3u);
+}
+
+// Trying again stops when another source is chosen or another port is
+// configured: freeing the held port then changes nothing.
+TEST_F(Fixture, TryingAgainStopsWithAnotherSourceOrAnotherPort) {
+    struct Pripad {
+        const char* popis;
+        std::function<void(Fixture&)> zmena;
+        bool pocuva;     // the server listens afterwards
+        int port;        // on this port
+        int skusany;     // the port tried again afterwards
+        size_t riadkov;  // log lines after the held port's
+    } pripady[] = {
+        {"the control", [](Fixture& f) { f.Source(true, false, false); }, false, 0, 0, 0},
+        {"the adapter", [](Fixture& f) { f.Source(false, true, false); }, false, 0, 0, 0},
+        {"a free port", [](Fixture& f) { f.p.Config.UDPserverport = "7777"; }, true, 7777, 0, 1},
+        {"another held port",
+         [](Fixture& f) {
+             f.udp.held.insert(7777);
+             f.p.Config.UDPserverport = "7777";
+         },
+         false, 0, 7777, 1},
+        {"a port that is no port", [](Fixture& f) { f.p.Config.UDPserverport = "x"; }, false, 0, 0, 0},
+    };
+    for (const Pripad& c : pripady) {
+        SCOPED_TRACE(c.popis);
+        udp = Udp();
+        log.clear();
+        Source(false, false, true);
+        p.Config.UDPserverport = "8888";
+        udp.held = {8888};
+        EXPECT_THROW(Run(), Exception);
+        c.zmena(*this);
+        try {
+            Run();
+        } catch (const Exception&) {
+        }
+        udp.held.erase(8888);
+        timers.Advance(3 * TPocuvanieLAN::kOpakovanieMs);
+        EXPECT_EQ(udp.active, c.pocuva);
+        EXPECT_EQ(udp.Port(), c.port);
+        EXPECT_EQ(lan.Skusany(), c.skusany);
+        ASSERT_EQ(log.size(), 1 + c.riadkov);
+        EXPECT_EQ(log[0], kObsadeny8888);
+        for (const std::string& l : log) EXPECT_NE(l, kPocuva8888);
+    }
 }

@@ -25,6 +25,7 @@ struct NoUdp : IUdpServerControl {
     bool Active() const override { return active; }
     void SetActive(bool on) override { active = on; }
     void SetPort(int) override {}
+    int Port() const override { return 0; }
     bool active = false;
 };
 
@@ -42,8 +43,9 @@ struct PortUsersRig : LinkRig {
                       [this](const std::string& l) { log.push_back(l); }, "0905123456", "0905123456"};
     NoSourceView sourceView;
     NoUdp udp;
+    TPocuvanieLAN lan{udp, timers, sourceView, [](const std::string&) {}};
     TSerialPortControl comm{port};
-    NastavComContext source{P, sourceView, nullptr, udp, comm, link->Timer100(), pump};
+    NastavComContext source{P, sourceView, nullptr, lan, comm, link->Timer100(), pump};
 
     PortUsersRig() : LinkRig("TODOS") {
         P.Config.isCOM = true;

@@ -19,6 +19,7 @@
 #include "monitor/win32/configure_ids.h"
 #include "tests/wine/inspector/meranie.h"
 #include "tests/wine/monitor/monitor_fixture.h"
+#include "tests/wine/monitor/udp_peer.h"
 
 namespace vx {
 namespace {
@@ -692,10 +693,76 @@ TEST_F(Konfiguracia, AChangedUdpPortIsListenedOnAsSoonAsItIsSaved) {
     EXPECT_TRUE(a_.Bezi());
 }
 
+// The UDP port saved while another program holds it: the save shows the
+// error and the file keeps the port; the monitor goes on taking calls on
+// its old port, logs once that the new one is held, and moves to it as
+// soon as it is free.
+TEST_F(Konfiguracia, AUdpPortSavedWhileAnotherProgramHoldsItIsTakenAsSoonAsItIsFree) {
+    Ini(Siet());
+    HWND main = StartVisible();
+    ASSERT_TRUE(main);
+    unsigned short novy = VolnyPort();
+    while (novy == port_) novy = VolnyPort();
+    DrzanyPort drzany(novy);
+    ASSERT_TRUE(drzany.Drzi());
+    const std::string obsadeny = "Port UDP " + std::to_string(novy) + " je obsadený, ďalší pokus o chvíľu";
+    const std::string pocuva = "Počúvanie na porte UDP " + std::to_string(novy);
+    auto spravy = [this] {
+        std::vector<std::string> out;
+        for (const std::string& l : Log()) out.push_back(Sprava(l));
+        return out;
+    };
+    auto kolko = [&](const std::string& sprava) {
+        const std::vector<std::string> s = spravy();
+        return std::count(s.begin(), s.end(), sprava);
+    };
+    // A call to port, recorded: its history line comes after its grid row.
+    auto volanie = [&](unsigned short port, const std::string& cislo) {
+        ASSERT_TRUE(PosliDatagram(port, cislo + ";021;07.03.2024;14:05:09;Ján;Firma"));
+        EXPECT_TRUE(CakajNa([&] { return CitajSubor(dir_ + L"vestrix.hst").find(cislo) != std::string::npos; }, 15000))
+            << "the call to port " << port << " was not taken";
+        EXPECT_EQ(Bunka(main, 1, 0), cislo);
+    };
+
+    HWND w = OtvorKonfiguraciu(main);
+    ASSERT_TRUE(w);
+    Nastav(w, O::edUDPport, std::to_string(novy));
+    PostMessageW(Potomok(w, cfg::bbtZapis), BM_CLICK, 0, 0);
+    HWND box = nullptr;
+    ASSERT_TRUE(CakajNa([&] { return (box = DialogProcesu(a_.pi.dwProcessId)) != nullptr; }, 15000))
+        << "no error box";
+    EXPECT_EQ(TextSpravy(box), "Could not bind socket. Address and port are already in use.");
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(CakajNa([&] { return DialogProcesu(a_.pi.dwProcessId) == nullptr; }, 15000));
+    EXPECT_NE(Subor().find("\r\nUDPserverport=" + std::to_string(novy) + "\r\n"), std::string::npos) << Subor();
+    // A save that failed leaves the window open; it has nothing more to save.
+    if (IsWindow(w) && IsWindowVisible(w)) PostMessageW(Potomok(w, cfg::bbtZrus), BM_CLICK, 0, 0);
+    ASSERT_TRUE(Zatvorene(w));
+    EXPECT_TRUE(CakajNa([&] { return kolko(obsadeny) == 1; }, 15000)) << "the held port is not in the log";
+
+    // Calls keep coming on the old port, also while the monitor tries again.
+    EXPECT_TRUE(Viditelny(main, Ind(TIndikator::swLAN)));
+    volanie(port_, "0905000001");
+    Sleep(8000);
+    volanie(port_, "0905000002");
+    EXPECT_EQ(kolko(pocuva), 0);
+
+    drzany.Uvolni();
+    ASSERT_TRUE(CakajNa([&] { return kolko(pocuva) == 1; }, 30000)) << "the freed port was not taken";
+    volanie(novy, "0905000003");
+    EXPECT_TRUE(PortVolny(port_)) << "the old port is still held";
+    EXPECT_TRUE(Viditelny(main, Ind(TIndikator::swLAN)));
+    EXPECT_EQ(kolko(obsadeny), 1) << "the failure is logged once";
+    EXPECT_EQ(CitajSubor(dir_ + L"vestrix.hst"), "07.03.2024  14:05:09;0905000001;Ján;Firma;021\r\n"
+                                                 "07.03.2024  14:05:09;0905000002;Ján;Firma;021\r\n"
+                                                 "07.03.2024  14:05:09;0905000003;Ján;Firma;021\r\n");
+}
+
 // vestrix.ini edited by hand with a UDP port that is no port costs the LAN
 // source alone: the start's message names the key (never a port the system
-// picks at random for 0), the main window and its indicator are there, and
-// the port mended in the configuration window takes calls at once.
+// picks at random for 0), the main window is there with the LAN indicator
+// and the tray icon showing that no call can come, and the port mended in
+// the configuration window takes calls at once.
 TEST_F(Konfiguracia, AHandEditedUdpPortThatIsNoPortIsNamedAtTheStart) {
     const std::pair<const char*, const char*> pripady[] = {
         {"0", "'0' is not a valid port number (1-65535)\r\nvestrix.ini: UDPserverport"},
@@ -714,7 +781,8 @@ TEST_F(Konfiguracia, AHandEditedUdpPortThatIsNoPortIsNamedAtTheStart) {
         ASSERT_TRUE(CakajNa([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000));
         HWND main = CakajNaHlavneOkno(kStart);
         ASSERT_TRUE(main);
-        EXPECT_TRUE(Viditelny(main, Ind(TIndikator::swLAN)));
+        EXPECT_FALSE(Viditelny(main, Ind(TIndikator::swLAN)));
+        EXPECT_TRUE(CakajNa([main] { return IkonaOkna(main) == "OFF"; }, 5000)) << IkonaOkna(main);
 
         HWND w = OtvorKonfiguraciu(main);
         ASSERT_TRUE(w);
@@ -723,6 +791,8 @@ TEST_F(Konfiguracia, AHandEditedUdpPortThatIsNoPortIsNamedAtTheStart) {
         PostMessageW(Potomok(w, cfg::bbtZapis), BM_CLICK, 0, 0);
         ASSERT_TRUE(Zatvorene(w));
         EXPECT_EQ(DialogProcesu(a_.pi.dwProcessId), nullptr) << TextSpravy(DialogProcesu(a_.pi.dwProcessId));
+        EXPECT_TRUE(Viditelny(main, Ind(TIndikator::swLAN)));
+        EXPECT_TRUE(CakajNa([main] { return IkonaOkna(main) == "ON"; }, 5000)) << IkonaOkna(main);
         ASSERT_TRUE(PosliDatagram(port_, "0905111222;021;07.03.2024;14:05:09;Ján;Firma"));
         EXPECT_TRUE(CakajNa([&] { return Bunka(main, 1, 0) == "0905111222"; }, 15000));
 

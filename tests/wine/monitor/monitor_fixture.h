@@ -83,6 +83,38 @@ private:
 
 inline int Ind(TIndikator i) { return ids::kIndikator + static_cast<int>(i); }
 
+// Which state icon the main window shows in its caption (the same icon as
+// the one in the notification area): "ON" (green disc), "OFF" (red disc),
+// or "" when neither can be seen. Read from the screen, as a user sees it.
+inline std::string IkonaOkna(HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    POINT c{0, 0};
+    ClientToScreen(w, &c);
+    const int sirka = 48, vyska = c.y - r.top;
+    if (vyska <= 0) return "";
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, sirka, vyska);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, sirka, vyska, screen, r.left, r.top, SRCCOPY);
+    int zelene = 0, cervene = 0;
+    for (int y = 0; y < vyska; ++y)
+        for (int x = 0; x < sirka; ++x) {
+            COLORREF p = GetPixel(mem, x, y);
+            int R = GetRValue(p), G = GetGValue(p), B = GetBValue(p);
+            if (G >= 100 && R < 60 && B < 60) ++zelene;
+            if (R >= 100 && G < 60 && B < 60) ++cervene;
+        }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    if (zelene >= 20 && cervene < 5) return "ON";
+    if (cervene >= 20 && zelene < 5) return "OFF";
+    return "";
+}
+
 class Monitor : public ::testing::Test {
 protected:
     void SetUp() override {

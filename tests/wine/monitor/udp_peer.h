@@ -1,5 +1,6 @@
 // UDP sockets of a test standing where another monitor would be: one that
-// sends to the monitor's port, and one that takes what the monitor forwards.
+// sends to the monitor's port, one that takes what the monitor forwards, and
+// one that holds the monitor's port.
 #pragma once
 #include <winsock2.h>
 #include <windows.h>
@@ -55,6 +56,29 @@ public:
 
 private:
     unsigned short port_ = 0;
+};
+
+// A plain socket of the test holding a UDP port (on every address, or on
+// one), as another program would hold it, a copy of the monitor still ending
+// say, until Uvolni.
+class DrzanyPort : UdpSoket {
+public:
+    explicit DrzanyPort(unsigned short port, u_long adresa = INADDR_ANY) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(adresa);
+        drzi_ = bind(s_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    bool Drzi() const { return drzi_; }
+    void Uvolni() {
+        closesocket(s_);
+        s_ = INVALID_SOCKET;
+        drzi_ = false;
+    }
+
+private:
+    bool drzi_ = false;
 };
 
 }  // namespace vx

@@ -29,38 +29,6 @@ namespace {
 
 using sim::CapiSimRemote;
 
-// Which state icon the main window shows in its caption (the same icon as
-// the one in the notification area): "ON" (green disc), "OFF" (red disc),
-// or "" when neither can be seen. Read from the screen, as a user sees it.
-std::string IkonaOkna(HWND w) {
-    RECT r;
-    GetWindowRect(w, &r);
-    POINT c{0, 0};
-    ClientToScreen(w, &c);
-    const int sirka = 48, vyska = c.y - r.top;
-    if (vyska <= 0) return "";
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, sirka, vyska);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, sirka, vyska, screen, r.left, r.top, SRCCOPY);
-    int zelene = 0, cervene = 0;
-    for (int y = 0; y < vyska; ++y)
-        for (int x = 0; x < sirka; ++x) {
-            COLORREF p = GetPixel(mem, x, y);
-            int R = GetRValue(p), G = GetGValue(p), B = GetBValue(p);
-            if (G >= 100 && R < 60 && B < 60) ++zelene;
-            if (R >= 100 && G < 60 && B < 60) ++cervene;
-        }
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    if (zelene >= 20 && cervene < 5) return "ON";
-    if (cervene >= 20 && zelene < 5) return "OFF";
-    return "";
-}
-
 // A top-level window of process pid with this caption, or null.
 struct HladanieOkna {
     DWORD pid;
@@ -454,11 +422,6 @@ TEST_F(MonitorCapi, ACallFromTheNetworkDuringACapiCallIsHandledAfterItWithItsOwn
     ASSERT_NE(sim_.ConnectInd(16, kVolajuci, kVolany, kBc), 0u);
     ASSERT_TRUE(smtp.CakajNaSpojenie(20000)) << "the call never reached the mail server";
 
-    // The network becomes the source, as the user sets it.
-    SendMessageW(Potomok(k, ids::config::Id(TOvladac::rbNet)), BM_CLICK, 0, 0);
-    PostMessageW(Potomok(k, ids::config::bbtZapis), BM_CLICK, 0, 0);
-    ASSERT_TRUE(CakajNa([w] { return Viditelny(w, Ind(TIndikator::swLAN)); }, 15000)) << "the network is no source";
-
     auto spravy = [this] {
         std::vector<std::string> out;
         for (const std::string& l : Log()) out.push_back(Sprava(l));
@@ -468,6 +431,14 @@ TEST_F(MonitorCapi, ACallFromTheNetworkDuringACapiCallIsHandledAfterItWithItsOwn
         std::vector<std::string> s = spravy();
         return std::find(s.begin(), s.end(), sprava) != s.end();
     };
+
+    // The network becomes the source, as the user sets it. The datagram
+    // goes once the port is bound, which the log says.
+    SendMessageW(Potomok(k, ids::config::Id(TOvladac::rbNet)), BM_CLICK, 0, 0);
+    PostMessageW(Potomok(k, ids::config::bbtZapis), BM_CLICK, 0, 0);
+    ASSERT_TRUE(CakajNa([&] { return je("Počúvanie na porte UDP " + std::to_string(udp)); }, 15000))
+        << "the network is no source";
+    EXPECT_TRUE(Viditelny(w, Ind(TIndikator::swLAN)));
     ASSERT_TRUE(PosliDatagram(udp, "0911222333;Port 1;07.03.2024;14:06:00;Eva;Mesto"));
     ASSERT_TRUE(CakajNa([&] { return je("Prijatie informácie o volajúcom cez LAN z adresy 127.0.0.1"); }, 15000))
         << "the datagram was not taken";

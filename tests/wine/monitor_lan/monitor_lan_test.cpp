@@ -986,6 +986,52 @@ TEST_F(MonitorLan, ACallWhileTheStartsErrorMessageIsOpenIsHandledInFull) {
     Zastav();
 }
 
+// ------------------------------------------------------------ a port another program holds
+
+// The start finds its port held by another program (on every address, or
+// on loopback alone): the start's message says so, the log says so once
+// with the port, and the LAN indicator and the tray icon show that no call
+// can come. Once the port is free, the monitor takes it by itself, logs
+// that it listens, and the next call is recorded.
+TEST_F(MonitorLan, APortHeldAtTheStartIsListenedOnAsSoonAsItIsFree) {
+    const std::string obsadeny = "Port UDP " + std::to_string(port_) + " je obsadený, ďalší pokus o chvíľu";
+    const std::string pocuva = "Počúvanie na porte UDP " + std::to_string(port_);
+    for (u_long adresa : {static_cast<u_long>(INADDR_ANY), static_cast<u_long>(INADDR_LOOPBACK)}) {
+        SCOPED_TRACE(adresa == INADDR_ANY ? "held on 0.0.0.0" : "held on 127.0.0.1");
+        DeleteFileW((dir_ + L"vestrix.log").c_str());
+        DeleteFileW((dir_ + L"vestrix.hst").c_str());
+        DrzanyPort drzany(port_, adresa);
+        ASSERT_TRUE(drzany.Drzi());
+        Ini(Zaklad());
+        a_ = Start();
+        HWND box = nullptr;
+        ASSERT_TRUE(CakajNa([&] { return (box = DialogProcesu(a_.pi.dwProcessId)) != nullptr; }, kStart))
+            << "no message of the start";
+        EXPECT_EQ(TextSpravy(box), "Could not bind socket. Address and port are already in use.");
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        ASSERT_TRUE(CakajNa([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000));
+        HWND w = CakajNaHlavneOkno(kStart);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(CakajNaLog(obsadeny)) << "the held port is not in the log";
+        EXPECT_FALSE(Viditelny(w, Ind(TIndikator::swLAN)));
+        EXPECT_TRUE(CakajNa([w] { return IkonaOkna(w) == "OFF"; }, 5000)) << IkonaOkna(w);
+
+        // Held while the monitor tries again a few times.
+        Sleep(8000);
+        EXPECT_EQ(KdeJe(pocuva), -1);
+        drzany.Uvolni();
+        ASSERT_TRUE(CakajNaLog(pocuva, 30000)) << "the freed port was not taken";
+        EXPECT_TRUE(CakajNa([w] { return Viditelny(w, Ind(TIndikator::swLAN)); }, 5000));
+        EXPECT_TRUE(CakajNa([w] { return IkonaOkna(w) == "ON"; }, 5000)) << IkonaOkna(w);
+        ASSERT_TRUE(PosliDatagram(port_, "0905123456;021;07.03.2024;14:05:09;Ján;Firma"));
+        HistoriaJe(1, "07.03.2024  14:05:09;0905123456;Ján;Firma;021\r\n");
+        const std::vector<std::string> s = Spravy();
+        EXPECT_EQ(std::count(s.begin(), s.end(), obsadeny), 1) << "the failure is logged once";
+        EXPECT_LT(KdeJe(obsadeny), KdeJe(pocuva));
+        Zastav();
+    }
+}
+
 // ------------------------------------------------------------ a log that cannot grow
 
 // A disk where the log cannot grow and the history can (this process and

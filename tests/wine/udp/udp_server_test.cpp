@@ -291,6 +291,48 @@ TEST_F(ServerFixture, ANewPortMovesAnActiveServerThereAndKeepsWhatTheOldOneHadQu
     ASSERT_TRUE(PumpUntil([&] { return got.size() == 6; }));
 }
 
+// A move comes while datagrams still stand in the old socket, unread by its
+// listener: each burst, sent to the old port right up to the move (every
+// datagram has reached that socket when its send returns), is handed over
+// whole and in order, ahead of what reaches the new port.
+TEST_F(ServerFixture, ABurstSentRightUpToAMoveIsHandedOverWhole) {
+    const uint16_t other = AnotherFreePort(port);
+    ASSERT_NE(other, 0);
+    SOCKET k = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    ASSERT_NE(k, INVALID_SOCKET);
+    auto posli = [k](uint16_t p, const std::string& d) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(p);
+        return sendto(k, d.data(), static_cast<int>(d.size()), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+               static_cast<int>(d.size());
+    };
+    std::vector<std::string> poslane;
+    uint16_t stary = port, novy = other;
+    // Bursts far below what the socket's buffer holds: none is dropped by
+    // the system, so each one sent reached the socket.
+    for (int kolo = 0; kolo < 10; ++kolo) {
+        for (int i = 0; i < 150; ++i) {
+            const std::string d = std::to_string(kolo) + ":" + std::to_string(i);
+            ASSERT_TRUE(posli(stary, d));
+            poslane.push_back(d);
+        }
+        server.SetDefaultPort(novy);
+        const std::string d = std::to_string(kolo) + ": new";
+        ASSERT_TRUE(posli(novy, d));
+        poslane.push_back(d);
+        std::swap(stary, novy);
+    }
+    closesocket(k);
+    PumpUntil([&] { return got.size() >= poslane.size(); }, 20000);
+    PumpFor(200);
+    std::vector<std::string> prijate;
+    for (const Got& g : got) prijate.push_back(g.data);
+    EXPECT_EQ(prijate.size(), poslane.size()) << "datagrams lost at a move";
+    EXPECT_EQ(prijate, poslane);
+}
+
 // A port the server cannot take (another listener holds it) is refused
 // with the error, and the server goes on listening where it did.
 TEST_F(ServerFixture, APortThatCannotBeTakenKeepsTheServerOnItsPort) {
