@@ -136,8 +136,9 @@ struct TUDPServer::Listener {
         }
     }
 
-    // Once the thread has ended: what reached the socket and the thread did
-    // not read any more goes to the queue too, up to the moment it closes.
+    // What reached the socket and the thread has not read goes to the queue
+    // too: once the thread has ended, up to the moment the socket closes, and
+    // at the session's end, beside the thread.
     void ReadRest() {
         std::vector<char> buf(TUDPServer::kBufferSize);
         while (ReadOne(buf)) {
@@ -187,6 +188,9 @@ void TUDPServer::Deliver() {
 void TUDPServer::OdovzdajCakajuce() {
     Listener* l = active_;
     if (!l) return;
+    // What reached the socket and its thread has not read yet was taken in
+    // too (the queue is shared under its lock, the socket does not block).
+    l->ReadRest();
     std::deque<Packet> cakajuce;
     size_t dropped = 0;
     {

@@ -794,9 +794,11 @@ TEST_F(MonitorLan, TheEndOfTheSessionRecordsEveryCallQueuedBehindASlowMail) {
     struct {
         const char* popis;
         std::function<void(HWND)> medzitym;
+        bool precitane;  // the session ends once the listener has read every datagram off its socket
     } pripady[] = {
-        {"", [](HWND) {}},
-        {"with the address book asked for meanwhile", [](HWND w) { Prikaz(w, ids::pumAdresar); }},
+        {"", [](HWND) {}, true},
+        {"with the address book asked for meanwhile", [](HWND w) { Prikaz(w, ids::pumAdresar); }, true},
+        {"ending right after the last datagram was sent", [](HWND) {}, false},
     };
     for (const auto& p : pripady) {
         SCOPED_TRACE(p.popis);
@@ -827,9 +829,11 @@ TEST_F(MonitorLan, TheEndOfTheSessionRecordsEveryCallQueuedBehindASlowMail) {
         log.push_back(std::string(42, '-'));
         Vysielac vysielac;
         ASSERT_TRUE(vysielac.Posli(port_, datagramy, 0));
-        // Taken in: the listener has read every datagram off its socket.
-        ASSERT_TRUE(CakajNa([&] { return NeprecitaneNaPorte(port_) == 0; }, 15000))
-            << "the datagrams stay unread in the monitor's socket";
+        // Taken in: on loopback a datagram sent is in the monitor's socket,
+        // which its listener reads from.
+        if (p.precitane)
+            ASSERT_TRUE(CakajNa([&] { return NeprecitaneNaPorte(port_) == 0; }, 15000))
+                << "the datagrams stay unread in the monitor's socket";
         EXPECT_EQ(Historia().size(), 1u) << "a call was handled inside the held one";
 
         ASSERT_NO_FATAL_FAILURE(KoniecRelacieWine());
