@@ -699,10 +699,11 @@ TEST_F(MonitorCapiPomaleMeno, ANameThatNeverResolvesHoldsTheForwardedCallForSeco
     EXPECT_LT(kde(neuspech), kde("Poslanie info po sieti na adresu 127.0.0.1:" + std::to_string(ciel_.Port())));
 }
 
-// Call after call forwarded to a name that never comes: each waits its few
-// seconds for it, but one lookup serves them all (the slow name service
-// records each lookup in VX_SLOW_NAME_LOG), on one helper thread; none is
-// left behind per call.
+// Call after call forwarded to a name that never comes: the first waits its
+// few seconds for it, the later ones fail that target at once (logged as
+// the first), and one lookup serves them all (the slow name service records
+// each lookup in VX_SLOW_NAME_LOG), on one helper thread; none is left
+// behind per call.
 TEST_F(MonitorCapiPomaleMeno, CallsForwardedToANameThatNeverComesShareOneLookup) {
     const char* zaznam = std::getenv("VX_SLOW_NAME_LOG");
     ASSERT_TRUE(zaznam) << "needs VX_SLOW_NAME_LOG";
@@ -713,8 +714,11 @@ TEST_F(MonitorCapiPomaleMeno, CallsForwardedToANameThatNeverComesShareOneLookup)
     ASSERT_NO_FATAL_FAILURE(Volanie(1));
     const int poPrvom = VlaknaProcesu(a_.pi.dwProcessId);
     ASSERT_GT(poPrvom, 0);
-    const size_t kVolani = 7;
+    const size_t kVolani = 8;
+    const DWORD od = GetTickCount();
     for (size_t i = 2; i <= kVolani; ++i) ASSERT_NO_FATAL_FAILURE(Volanie(i));
+    // Each of them waiting the forwarding's three seconds would be 21.
+    EXPECT_LT(GetTickCount() - od, (kVolani - 1) * 3000) << "the later calls waited again for the name";
     // Wine may start a thread or two of its own meanwhile; a helper per call
     // would be six.
     EXPECT_LE(VlaknaProcesu(a_.pi.dwProcessId), poPrvom + 2) << "each forwarded call left a helper thread behind";
