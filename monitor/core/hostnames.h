@@ -1,9 +1,10 @@
 // Host names of the monitor's network clients (the forwarding targets, the
 // mail server) and what the name service answered for them. The service may
-// answer late or never: its lookups run elsewhere, one at a time per name,
-// and an answer that comes after its sender gave up still serves the sends
-// that follow. A lookup that a sender has given up on is not waited for
-// again: the sends to that name fail at once until it answers.
+// answer late or never: its lookups run elsewhere, one at a time per name
+// (a second one only beside one that hangs), and an answer that comes after
+// its sender gave up still serves the sends that follow. A lookup that a
+// sender has given up on is not waited for again: the sends to that name
+// fail at once until it answers.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -45,11 +46,11 @@ public:
     // service cannot be ended, so it is never asked for per send.
     static constexpr uint32_t kRetryMs = kStaleMs;
     static constexpr size_t kLookupsPerName = 2;
-    // Lookups under way at most, all names together. Names come from the
-    // settings only, a few at a time, and a name whose lookups hang holds
-    // no more than kLookupsPerName; so a name newly set is looked up however
-    // many old names hang, until the user has set this many names (in
-    // halves) while the service hangs. It bounds the threads that never end.
+    // Lookups under way at most, all names together: it bounds the threads
+    // that may never end. Names come from the settings only, a few at a
+    // time, so a name newly set is still looked up after many old names
+    // hung (16 to 32 of them, set one after another while the service hangs,
+    // would use it up).
     static constexpr size_t kMaxLookups = 32;
 
     enum class TFind {
