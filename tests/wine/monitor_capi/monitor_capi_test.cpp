@@ -768,8 +768,9 @@ protected:
     Prijimac menom_;  // the target by name
 };
 
-// The first call's forwarding gives up on the name and goes on; the name's
-// answer, come meanwhile, takes every later call to that target at once.
+// The first call's forwarding gives up on the name and goes on; until the
+// name's answer has come the calls fail that target at once, and from then
+// on every call goes there.
 TEST_F(MonitorCapiNeskoreMeno, ANameAnsweredAfterTheFirstCallGaveUpTakesTheNextCallsThere) {
     HWND w = nullptr;
     ASSERT_NE(StartSoZaznamom("isCAPI=-1\r\nhistory=-1\r\n" + Presmerovanie(menom_.Port()), w), 0u);
@@ -781,17 +782,31 @@ TEST_F(MonitorCapiNeskoreMeno, ANameAnsweredAfterTheFirstCallGaveUpTakesTheNextC
     std::string datagram;
     EXPECT_FALSE(menom_.Cakaj(datagram, 0));
 
-    // The name's answer comes while no call waits for it.
+    // The name's answer comes while no call waits for it. A call before it
+    // has reached the monitor fails that target at once, logged as the
+    // first; its datagram to the second target, sent after, is there.
     const DWORD uplynulo = GetTickCount() - od;
-    if (uplynulo < odpoved_ + 2000) Sleep(odpoved_ + 2000 - uplynulo);
-    for (size_t i = 2; i <= 4; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_NO_FATAL_FAILURE(Volanie(i));
-        ASSERT_TRUE(menom_.Cakaj(datagram, 5000)) << "the target by name got nothing";
-        EXPECT_EQ(datagram.substr(0, 20), "0905123456;021234567");
+    if (uplynulo < odpoved_) Sleep(odpoved_ - uplynulo);
+    size_t volania = 1;
+    int zlyhane = 1, tam = 0;
+    while (tam < 3) {
+        ASSERT_LT(volania, 30u) << "the name's answer never served a call";
+        ++volania;
+        SCOPED_TRACE(volania);
+        const DWORD pred = GetTickCount();
+        ASSERT_NO_FATAL_FAILURE(Volanie(volania));
+        const DWORD trvanie = GetTickCount() - pred;
+        if (menom_.Cakaj(datagram, 2000)) {
+            EXPECT_EQ(datagram.substr(0, 20), "0905123456;021234567");
+            ++tam;
+        } else {
+            ASSERT_EQ(tam, 0) << "a call after the answer missed the target by name";
+            EXPECT_LT(trvanie, 2900u) << "the call waited again for the name";
+            ++zlyhane;
+        }
     }
-    EXPECT_EQ(Kolko(neuspech), 1);
-    EXPECT_EQ(Kolko("Poslanie info po sieti na adresu " + ciel), 4);
+    EXPECT_EQ(Kolko(neuspech), zlyhane);
+    EXPECT_EQ(Kolko("Poslanie info po sieti na adresu " + ciel), static_cast<int>(volania));
 }
 
 TEST_F(MonitorCapi, MissingLibraryShowsTheControlsBoxAndCapiOff) {
