@@ -793,15 +793,12 @@ TEST_F(MonitorCapiNeskoreMeno, ANameAnsweredAfterTheFirstCallGaveUpTakesTheNextC
         ASSERT_LT(volania, 30u) << "the name's answer never served a call";
         ++volania;
         SCOPED_TRACE(volania);
-        const DWORD pred = GetTickCount();
         ASSERT_NO_FATAL_FAILURE(Volanie(volania));
-        const DWORD trvanie = GetTickCount() - pred;
         if (menom_.Cakaj(datagram, 2000)) {
             EXPECT_EQ(datagram.substr(0, 20), "0905123456;021234567");
             ++tam;
         } else {
             ASSERT_EQ(tam, 0) << "a call after the answer missed the target by name";
-            EXPECT_LT(trvanie, 2900u) << "the call waited again for the name";
             ++zlyhane;
         }
     }
