@@ -241,10 +241,8 @@ void TCallRoutine::Obsluz(const std::string& calledNr, const std::string& callin
     if (p_.Prepinace.notify && Hooks.OdosliNotifikaciu) {
         std::string l126 = Hooks.Text ? Hooks.Text(126) : std::string();
         std::string l127 = Hooks.Text ? Hooks.Text(127) : std::string();
-        bool ok = Hooks.OdosliNotifikaciu(
-            PredmetNotifikacie(l126, l127, callingNr, v.Meno, v.Firma, v.Cas));
-        view_.Panel().ShowIndicator(TIndikator::swNotifErr, !ok);
-        view_.Panel().ShowIndicator(TIndikator::swNotif, ok);
+        ZobrazVysledokMailu(Hooks.OdosliNotifikaciu(
+            PredmetNotifikacie(l126, l127, callingNr, v.Meno, v.Firma, v.Cas)));
     }
 
     // 14: programs. The mail step may have let timers run, so the caller-ID
@@ -273,6 +271,11 @@ void TCallRoutine::Linkor1InComingCall(const std::string& calledNr, const std::s
     } catch (...) {
         // A failing step ends this call only; the next call is taken as usual.
     }
+}
+
+void TCallRoutine::ZobrazVysledokMailu(bool ok) {
+    view_.Panel().ShowIndicator(TIndikator::swNotifErr, !ok);
+    view_.Panel().ShowIndicator(TIndikator::swNotif, ok);
 }
 
 void TCallRoutine::Timer2Timer() {

@@ -135,6 +135,9 @@ public:
                              const std::string& callType);
     // Closes the caller-ID window.
     void Timer2Timer();
+    // The main window's mail indicators: what became of the latest call's
+    // mail, from its call or from the retry that carried it.
+    void ZobrazVysledokMailu(bool ok);
 
     // The caller-ID window exists exactly while Timer2 runs.
     bool CidOtvorene() const { return cid_ != nullptr; }

@@ -29,8 +29,9 @@ bool ParseIPv4(const std::string& text, uint32_t& address) {
 }
 
 bool THostNames::WantsLookup(const Entry& e, uint32_t now) const {
-    if (!e.answered) return true;
-    return now - e.at >= (e.found ? kFreshMs : kFailedMs);
+    if (e.answered && now - e.at < (e.found ? kFreshMs : kFailedMs)) return false;
+    if (e.underWay == 0) return true;
+    return e.underWay < kLookupsPerName && now - e.since >= kRetryMs;
 }
 
 THostNames::TFind THostNames::Word(const Entry& e, uint32_t now, uint32_t& address) const {
@@ -39,14 +40,14 @@ THostNames::TFind THostNames::Word(const Entry& e, uint32_t now, uint32_t& addre
         return TFind::Address;
     }
     if (e.answered && !e.found && now - e.at < kFailedMs) return TFind::Unknown;
-    return e.underWay ? TFind::Pending : TFind::Unknown;
+    return e.underWay && !e.givenUp ? TFind::Pending : TFind::Unknown;
 }
 
 void THostNames::Forget(uint32_t now) {
     for (auto it = entries_.begin(); it != entries_.end();) {
         const Entry& e = it->second;
         const bool spent = !e.answered || now - e.at >= (e.found ? kStaleMs : kFailedMs);
-        if (!e.underWay && spent) it = entries_.erase(it);
+        if (e.underWay == 0 && spent) it = entries_.erase(it);
         else ++it;
     }
 }
@@ -60,9 +61,13 @@ THostNames::TFind THostNames::Find(const std::string& host, uint32_t& address) {
         const uint32_t now = clock_.TickCount();
         Forget(now);
         Entry& e = entries_[key];
-        if (!WantsLookup(e, now) || e.underWay || underWay_ >= kMaxLookups) return Word(e, now, address);
-        e.underWay = true;
+        if (!WantsLookup(e, now) || underWay_ >= kMaxLookups) return Word(e, now, address);
+        // A lookup beside a hung one runs without a sender waiting for it:
+        // the sends go on failing at once until one of them answers.
+        if (e.underWay == 0) e.givenUp = false;
+        ++e.underWay;
         ++underWay_;
+        e.since = now;
     }
     // Outside the lock: the answer may come before Start returns. A start
     // that fails in any way leaves the name free for the next send.
@@ -74,7 +79,7 @@ THostNames::TFind THostNames::Find(const std::string& host, uint32_t& address) {
     std::lock_guard<std::mutex> g(lock_);
     Entry& e = entries_[key];  // kept while under way
     if (!started && e.underWay) {
-        e.underWay = false;
+        --e.underWay;
         --underWay_;
     }
     return Word(e, clock_.TickCount(), address);
@@ -86,14 +91,22 @@ void THostNames::Answer(const std::string& host, bool found, uint32_t address) {
         auto it = entries_.find(LowerCase(host));
         if (it == entries_.end() || !it->second.underWay) return;
         Entry& e = it->second;
-        e.underWay = false;
+        --e.underWay;
         --underWay_;
+        // The service answers again: a lookup begun from now on is waited for.
+        e.givenUp = false;
         e.answered = true;
         e.found = found;
         e.address = found ? address : 0;
         e.at = clock_.TickCount();
     }
     if (OnAnswer) OnAnswer();
+}
+
+void THostNames::GiveUp(const std::string& host) {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = entries_.find(LowerCase(host));
+    if (it != entries_.end() && it->second.underWay) it->second.givenUp = true;
 }
 
 size_t THostNames::LookupsUnderWay() const {

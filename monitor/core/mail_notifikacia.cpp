@@ -38,13 +38,24 @@ bool TMailNotifikacia::FrontaPrazdna() const {
 bool TMailNotifikacia::OdosliNotifikaciu(const std::string& Text) {
     if (dispatchBezi_) {
         // A call handled inside the waits of a running dispatch: its mail
-        // waits in the queue; the running dispatch sends it or arms the retry.
-        if (!Text.empty()) VlozDoFronty(Text);
+        // waits in the queue; the running dispatch sends it or arms the retry,
+        // and its result then tells what became of this mail.
+        if (!Text.empty()) {
+            najnovsia_ = VlozDoFronty(Text);
+            novsia_ = true;
+            dorucena_ = false;
+        }
         return false;
     }
     const TBusy straz(dispatchBezi_);
     spojenieStratene_ = false;
+    novsia_ = false;
+    dorucena_ = false;
+    if (!Text.empty()) najnovsia_ = -1;  // this one is the newest, and goes now
+    const bool nesieNajnovsiu = najnovsia_ >= 0;
     bool vysledok = Odosli(Text);
+    if (novsia_ || nesieNajnovsiu) vysledok = najnovsia_ < 0 && dorucena_;
+    nieslaNajnovsiu_ = novsia_ || nesieNajnovsiu || !Text.empty();
     if (!FrontaPrazdna() && !timer6_->Enabled()) {
         timer6_->SetInterval(static_cast<uint32_t>(P.Config.repeatafter));
         timer6_->SetEnabled(true);
@@ -152,6 +163,7 @@ bool TMailNotifikacia::Odosli(const std::string& Text) {
         if (f.Text.empty()) continue;
         std::string text = f.Text;
         unsigned vybavene = f.Vybavene;
+        const bool najnovsia = i == najnovsia_;
         vysledok = Posli(text, vybavene);
         // A call handled while it was sent may have been given its slot
         // (a full queue gives the last one to the newest mail): that mail
@@ -162,10 +174,18 @@ bool TMailNotifikacia::Odosli(const std::string& Text) {
             ZapocitajPokus(f);
         } else {
             f = TPolozkaFronty{};  // sent or refused: it leaves the queue
+            // Unless a newer call's mail came while it was sent.
+            if (najnovsia && najnovsia_ == i) {
+                najnovsia_ = -1;
+                dorucena_ = vysledok;
+            }
         }
     }
 
-    if (odlozit) VlozDoFronty(Text, vlastneVybavene);
+    if (odlozit) {
+        const int slot = VlozDoFronty(Text, vlastneVybavene);
+        if (!novsia_) najnovsia_ = slot;
+    }
 
     if (!spojenieStratene_) {
         try {
@@ -252,7 +272,7 @@ void TMailNotifikacia::ZapisPoruchu(TSmtpPorucha p) {
     if (p == TSmtpPorucha::PrilisDlha) Zapis("Odpoveď SMTP servera je príliš dlhá");
 }
 
-void TMailNotifikacia::VlozDoFronty(const std::string& Text, unsigned vybavene) {
+int TMailNotifikacia::VlozDoFronty(const std::string& Text, unsigned vybavene) {
     Zapis("Zaradenie mailu " + Text + " po neúspešnom odoslaní do fronty");
     int slot = 19;
     for (int i = 0; i < 19; ++i)
@@ -265,10 +285,15 @@ void TMailNotifikacia::VlozDoFronty(const std::string& Text, unsigned vybavene) 
     if (!P.Fronta[slot].Text.empty()) Vymaz(P.Fronta[slot]);
     P.Fronta[slot] = TPolozkaFronty{Text, 1, vybavene};
     vPokuse_[slot] = false;
+    return slot;
 }
 
 void TMailNotifikacia::Vymaz(TPolozkaFronty& f) {
     Zapis("Vymazanie správy z fronty: " + f.Text);
+    if (najnovsia_ >= 0 && &f == &P.Fronta[najnovsia_]) {
+        najnovsia_ = -1;  // dropped: not delivered
+        dorucena_ = false;
+    }
     f = TPolozkaFronty{};
 }
 
@@ -280,7 +305,10 @@ void TMailNotifikacia::ZapocitajPokus(TPolozkaFronty& f) {
 
 void TMailNotifikacia::ZaradDoFronty(const std::string& Text) {
     if (!Text.empty()) {
-        VlozDoFronty(Text);
+        // The dispatch's own mail; the newest unless a call's mail came
+        // while the dispatch waited.
+        const int slot = VlozDoFronty(Text);
+        if (!novsia_) najnovsia_ = slot;
     } else {
         // Only the mails this dispatch tried count: one queued while it
         // waited has not been tried yet.
@@ -311,7 +339,7 @@ void TMailNotifikacia::Timer6Timer() {
     try {
         Zapis("Opakovanie pokusu o odoslanie notifikácie");
         r = OdosliNotifikaciu("");
-        if (ZobrazVysledok) ZobrazVysledok(r);
+        if (ZobrazVysledok && nieslaNajnovsiu_) ZobrazVysledok(r);
     } catch (...) {
         obnov();
         throw;

@@ -23,6 +23,9 @@ public:
     // One dispatch: Text is the new mail's subject, or "" for a retry of the
     // queue only. For a new mail, true when the server took that mail for
     // every address; for a retry, when it took the last mail handed to it.
+    // Either way, when the dispatch carried the newest call's mail (queued
+    // earlier, or given to it while it waited), true when that one went
+    // out: the indicators show what became of the latest call's mail.
     bool OdosliNotifikaciu(const std::string& Text);
     // Sends one mail to each configured address over the open connection.
     bool PosliMail(const std::string& Text);
@@ -43,14 +46,17 @@ public:
     // Hooks of the main window used by the retry.
     std::function<void()> ZatvorComm;          // take the serial port from polling and close it
     std::function<void()> ObnovPolling;        // hand it back: polling resumes if it is allowed now
-    std::function<void(bool)> ZobrazVysledok;  // swNotif / swNotifErr from a retry's result
+    // swNotif / swNotifErr from a retry's result, when it carried the latest
+    // call's mail: the retry of an older call's mail leaves them as they are.
+    std::function<void(bool)> ZobrazVysledok;
     std::function<std::string()> DatumMailu;   // value of the mail's Date header ("" leaves it out)
 
 private:
     bool Odosli(const std::string& Text);
     bool Posli(const std::string& Text, unsigned& vybavene);
-    // Puts a mail into the first free slot, the last one when none is free.
-    void VlozDoFronty(const std::string& Text, unsigned vybavene = 0);
+    // Puts a mail into the first free slot, the last one when none is free;
+    // returns that slot.
+    int VlozDoFronty(const std::string& Text, unsigned vybavene = 0);
     // Drops a queued mail, with its log line.
     void Vymaz(TPolozkaFronty& f);
     void ZapocitajPokus(TPolozkaFronty& f);
@@ -69,6 +75,13 @@ private:
     bool spojenieStratene_ = false; // the mail server went away during this dispatch
     bool odlozene_ = false;         // the last mail sent was refused for now for an address
     bool vPokuse_[20] = {};         // slots whose mail the running dispatch tries
+    // The newest call's mail while it waits in the queue: its slot, else -1.
+    // A dispatch that carries it reports what became of it, as the call's
+    // indicators show its own mail.
+    int najnovsia_ = -1;
+    bool novsia_ = false;    // a call's mail came while the running dispatch waited
+    bool dorucena_ = false;  // the running dispatch got the newest call's mail through
+    bool nieslaNajnovsiu_ = false;  // the last dispatch carried it
 };
 
 }  // namespace vx

@@ -145,6 +145,9 @@ bool THostResolver::Resolve(const std::string& host, uint32_t& out, uint32_t tim
             loop.timeoutMs = timeoutMs - spent;
             if (RunMessageLoop(loop) != TLoopEnd::Signalled) break;
         }
+        // Sends after this one fail at once instead of waiting again for a
+        // lookup that has kept one waiting its whole bound.
+        if (r == THostNames::TFind::Pending) s.names.GiveUp(host);
     }
     if (r != THostNames::TFind::Address) return false;
     out = address;

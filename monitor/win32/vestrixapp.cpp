@@ -138,10 +138,7 @@ void TVestrixApp::PripojNotifikacie() {
     mail_ = std::make_unique<TMailNotifikacia>(P, *DialUp1_, *smtpSocket_, timers, pump, clock, zapis);
     mail_->ZatvorComm = [this] { serial_->ZatvorComm(); };
     mail_->ObnovPolling = [this] { serial_->ObnovPolling(); };
-    mail_->ZobrazVysledok = [this](bool ok) {
-        okno_.Panel().ShowIndicator(TIndikator::swNotifErr, !ok);
-        okno_.Panel().ShowIndicator(TIndikator::swNotif, ok);
-    };
+    mail_->ZobrazVysledok = [this](bool ok) { routine_->ZobrazVysledokMailu(ok); };
     mail_->DatumMailu = [] { return SmtpDatumTeraz(); };
     DialUp1_->OnConnect = [this] { mail_->DialUp1Connect(); };
     DialUp1_->OnError = [this](int code, const std::string& msg) { mail_->DialUp1Error(code, msg); };

@@ -195,6 +195,96 @@ TEST_F(HostNames, LookupsUnderWayAreBoundedOverAllNames) {
     EXPECT_EQ(names.LookupsUnderWay(), n);
 }
 
+// A name service that never answers: the first send waits its bound and
+// gives up; the sends after it, to that name in any letter case, fail at
+// once without a lookup beside the one under way, until that one answers.
+TEST_F(HostNames, OnceAWaitForALookupWasGivenUpTheNextSendsFailAtOnceUntilItAnswers) {
+    for (bool found : {true, false}) {
+        SCOPED_TRACE(found ? "the name found" : "no such name");
+        FakeLookup lookup;
+        THostNames names(lookup, clock);
+        uint32_t a = 0;
+        EXPECT_EQ(names.Find("nikdy.example", a), TFind::Pending);
+        clock.Advance(3000);
+        EXPECT_EQ(names.Find("nikdy.example", a), TFind::Pending) << "the first wait is still under way";
+        names.GiveUp("nikdy.example");
+        for (const char* host : {"nikdy.example", "NIKDY.example", "nikdy.example"}) {
+            clock.Advance(3000);
+            EXPECT_EQ(names.Find(host, a), TFind::Unknown) << host;
+        }
+        // Another name is not touched by it.
+        EXPECT_EQ(names.Find("iny.example", a), TFind::Pending);
+        EXPECT_EQ(lookup.started, (std::vector<std::string>{"nikdy.example", "iny.example"}));
+        // The late answer serves as any answer does.
+        names.Answer("nikdy.example", found, Ip(10, 0, 0, 9));
+        a = 0;
+        EXPECT_EQ(names.Find("nikdy.example", a), found ? TFind::Address : TFind::Unknown);
+        if (found) {
+            EXPECT_EQ(a, Ip(10, 0, 0, 9));
+        }
+        // Its next lookup, when the answer is spent, is waited for again.
+        clock.Advance(found ? THostNames::kStaleMs : THostNames::kFailedMs);
+        EXPECT_EQ(names.Find("nikdy.example", a), TFind::Pending);
+        EXPECT_EQ(lookup.started.size(), 3u);
+    }
+}
+
+// A lookup that never answers is asked once more some minutes after it
+// began, without any send waiting for it; a name holds two helpers at most
+// while they hang.
+TEST_F(HostNames, AHungLookupIsAskedOnceMoreAfterAWhileWithoutHoldingTheSends) {
+    EXPECT_EQ(Find("nikdy.example"), TFind::Pending);
+    clock.Advance(3000);
+    names.GiveUp("nikdy.example");
+    clock.Advance(THostNames::kRetryMs - 3001);
+    EXPECT_EQ(Find("nikdy.example"), TFind::Unknown);
+    EXPECT_EQ(lookup.started.size(), 1u);
+    clock.Advance(1);
+    EXPECT_EQ(Find("nikdy.example"), TFind::Unknown) << "a send waited again for the name";
+    EXPECT_EQ(lookup.started.size(), 2u) << "the hung lookup was not asked again";
+    EXPECT_EQ(names.LookupsUnderWay(), 2u);
+    // Neither answers: no third helper, however long.
+    for (int i = 0; i < 5; ++i) {
+        clock.Advance(THostNames::kRetryMs);
+        EXPECT_EQ(Find("nikdy.example"), TFind::Unknown);
+    }
+    EXPECT_EQ(lookup.started.size(), 2u);
+    // The second one answers: the name serves, and the first one's answer,
+    // if it ever comes, is taken too.
+    names.Answer("nikdy.example", true, Ip(10, 0, 0, 5));
+    uint32_t a = 0;
+    EXPECT_EQ(Find("nikdy.example", &a), TFind::Address);
+    EXPECT_EQ(a, Ip(10, 0, 0, 5));
+    EXPECT_EQ(names.LookupsUnderWay(), 1u);
+    names.Answer("nikdy.example", true, Ip(10, 0, 0, 6));
+    EXPECT_EQ(Find("nikdy.example", &a), TFind::Address);
+    EXPECT_EQ(a, Ip(10, 0, 0, 6));
+    EXPECT_EQ(names.LookupsUnderWay(), 0u);
+}
+
+// Eight names set one after the other, each with a lookup that hangs and a
+// send that gave up on it: a name set after them is still looked up, and
+// its answer serves.
+TEST_F(HostNames, LookupsHungForOldNamesDoNotKeepANewNameFromItsLookup) {
+    for (int i = 0; i < 8; ++i) {
+        const std::string host = "stary" + std::to_string(i) + ".example";
+        EXPECT_EQ(Find(host), TFind::Pending) << host;
+        clock.Advance(3000);
+        names.GiveUp(host);
+        EXPECT_EQ(Find(host), TFind::Unknown) << host;
+        clock.Advance(60000);
+    }
+    for (int send = 0; send < 3; ++send) {
+        SCOPED_TRACE(send);
+        EXPECT_EQ(Find("localhost"), TFind::Pending);
+    }
+    EXPECT_EQ(lookup.started.back(), "localhost");
+    names.Answer("localhost", true, Ip(127, 0, 0, 1));
+    uint32_t a = 0;
+    EXPECT_EQ(Find("localhost", &a), TFind::Address);
+    EXPECT_EQ(a, Ip(127, 0, 0, 1));
+}
+
 // No helper to be had: that send fails, and the next one tries again.
 TEST_F(HostNames, ALookupThatCannotStartFailsThatSendOnly) {
     lookup.canStart = false;

@@ -772,10 +772,11 @@ TEST_F(MonitorCapiPomaleMeno, ANameThatNeverResolvesHoldsTheForwardedCallForSeco
     EXPECT_LT(kde(neuspech), kde("Poslanie info po sieti na adresu 127.0.0.1:" + std::to_string(ciel_.Port())));
 }
 
-// Call after call forwarded to a name that never comes: each waits its few
-// seconds for it, but one lookup serves them all (the slow name service
-// records each lookup in VX_SLOW_NAME_LOG), on one helper thread; none is
-// left behind per call.
+// Call after call forwarded to a name that never comes: the first waits its
+// few seconds for it, the later ones fail that target at once (logged as
+// the first), and one lookup serves them all (the slow name service records
+// each lookup in VX_SLOW_NAME_LOG), on one helper thread; none is left
+// behind per call.
 TEST_F(MonitorCapiPomaleMeno, CallsForwardedToANameThatNeverComesShareOneLookup) {
     const char* zaznam = std::getenv("VX_SLOW_NAME_LOG");
     ASSERT_TRUE(zaznam) << "needs VX_SLOW_NAME_LOG";
@@ -786,8 +787,11 @@ TEST_F(MonitorCapiPomaleMeno, CallsForwardedToANameThatNeverComesShareOneLookup)
     ASSERT_NO_FATAL_FAILURE(Volanie(1));
     const int poPrvom = VlaknaProcesu(a_.pi.dwProcessId);
     ASSERT_GT(poPrvom, 0);
-    const size_t kVolani = 7;
+    const size_t kVolani = 8;
+    const DWORD od = GetTickCount();
     for (size_t i = 2; i <= kVolani; ++i) ASSERT_NO_FATAL_FAILURE(Volanie(i));
+    // Each of them waiting the forwarding's three seconds would be 21.
+    EXPECT_LT(GetTickCount() - od, (kVolani - 1) * 3000) << "the later calls waited again for the name";
     // Wine may start a thread or two of its own meanwhile; a helper per call
     // would be six.
     EXPECT_LE(VlaknaProcesu(a_.pi.dwProcessId), poPrvom + 2) << "each forwarded call left a helper thread behind";
@@ -837,8 +841,9 @@ protected:
     Prijimac menom_;  // the target by name
 };
 
-// The first call's forwarding gives up on the name and goes on; the name's
-// answer, come meanwhile, takes every later call to that target at once.
+// The first call's forwarding gives up on the name and goes on; until the
+// name's answer has come the calls fail that target at once, and from then
+// on every call goes there.
 TEST_F(MonitorCapiNeskoreMeno, ANameAnsweredAfterTheFirstCallGaveUpTakesTheNextCallsThere) {
     HWND w = nullptr;
     ASSERT_NE(StartSoZaznamom("isCAPI=-1\r\nhistory=-1\r\n" + Presmerovanie(menom_.Port()), w), 0u);
@@ -850,17 +855,28 @@ TEST_F(MonitorCapiNeskoreMeno, ANameAnsweredAfterTheFirstCallGaveUpTakesTheNextC
     std::string datagram;
     EXPECT_FALSE(menom_.Cakaj(datagram, 0));
 
-    // The name's answer comes while no call waits for it.
+    // The name's answer comes while no call waits for it. A call before it
+    // has reached the monitor fails that target at once, logged as the
+    // first; its datagram to the second target, sent after, is there.
     const DWORD uplynulo = GetTickCount() - od;
-    if (uplynulo < odpoved_ + 2000) Sleep(odpoved_ + 2000 - uplynulo);
-    for (size_t i = 2; i <= 4; ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_NO_FATAL_FAILURE(Volanie(i));
-        ASSERT_TRUE(menom_.Cakaj(datagram, 5000)) << "the target by name got nothing";
-        EXPECT_EQ(datagram.substr(0, 20), "0905123456;021234567");
+    if (uplynulo < odpoved_) Sleep(odpoved_ - uplynulo);
+    size_t volania = 1;
+    int zlyhane = 1, tam = 0;
+    while (tam < 3) {
+        ASSERT_LT(volania, 30u) << "the name's answer never served a call";
+        ++volania;
+        SCOPED_TRACE(volania);
+        ASSERT_NO_FATAL_FAILURE(Volanie(volania));
+        if (menom_.Cakaj(datagram, 2000)) {
+            EXPECT_EQ(datagram.substr(0, 20), "0905123456;021234567");
+            ++tam;
+        } else {
+            ASSERT_EQ(tam, 0) << "a call after the answer missed the target by name";
+            ++zlyhane;
+        }
     }
-    EXPECT_EQ(Kolko(neuspech), 1);
-    EXPECT_EQ(Kolko("Poslanie info po sieti na adresu " + ciel), 4);
+    EXPECT_EQ(Kolko(neuspech), zlyhane);
+    EXPECT_EQ(Kolko("Poslanie info po sieti na adresu " + ciel), static_cast<int>(volania));
 }
 
 TEST_F(MonitorCapi, MissingLibraryShowsTheControlsBoxAndCapiOff) {

@@ -1477,7 +1477,8 @@ TEST_F(MonitorMail, TheCallerIdWindowGoesOnTimeWhileTheServersNameIsResolved) {
 // The mail server is named by a name the name service never answers
 // (mail_test.py): the dispatch gives up once its connection time is over,
 // as for a server that does not answer, and queues the mail; meanwhile the
-// caller-ID window goes at the end of its interval.
+// caller-ID window goes at the end of its interval. The next call's mail
+// does not wait for that lookup again: it is queued at once.
 TEST_F(MonitorMail, AServersNameThatNeverResolvesCostsTheMailOnlyItsConnectionTime) {
     const char* meno = std::getenv("VX_SLOW_NAME");
     ASSERT_TRUE(meno) << "needs VX_SLOW_NAME (mail_test.py)";
@@ -1495,6 +1496,21 @@ TEST_F(MonitorMail, AServersNameThatNeverResolvesCostsTheMailOnlyItsConnectionTi
               (std::vector<std::string>{std::string("Connect na SMTP server ") + meno,
                                         "Connect na SMTP server sa nepodaril",
                                         std::string("Zaradenie mailu ") + kPredmet + " po neúspešnom odoslaní do fronty"}));
+    EXPECT_TRUE(Viditelny(w, Ind(TIndikator::swNotifErr)));
+
+    // A second call: logged as the first, and queued well before a second
+    // connection time could have passed.
+    const std::string druhy = "Volanie z cisla 0905123456 - Jan Novak, Uctovnictvo s.r.o. (cas 14:06:10)";
+    const DWORD od2 = GetTickCount();
+    Volanie(w, "0905123456;021;07.03.2024;14:06:10;;", "0905123456", 2);
+    ASSERT_TRUE(CakajNaLog(Zaradenie(druhy), 30000)) << "the second call's mail was not queued";
+    EXPECT_LT(GetTickCount() - od2, 9000u) << "the second call's mail waited again for the name";
+    const int c2 = KdeJe(std::string("Connect na SMTP server ") + meno, KdeJe(Zaradenie(kPredmet)));
+    ASSERT_GE(c2, 0);
+    const std::vector<std::string> spravy = Spravy();
+    EXPECT_EQ(std::vector<std::string>(spravy.begin() + c2, spravy.end()),
+              (std::vector<std::string>{std::string("Connect na SMTP server ") + meno,
+                                        "Connect na SMTP server sa nepodaril", Zaradenie(druhy)}));
     EXPECT_TRUE(Viditelny(w, Ind(TIndikator::swNotifErr)));
     Zastav();
 }

@@ -525,10 +525,11 @@ TEST_F(WinsockPeer, ASlowlyResolvedServerNameLetsTimersRun) {
     EXPECT_FALSE(nikam.Connect("nikde.example.sk", ntohs(a.sin_port), 10000));
 }
 
-// A server's name the name service never answers: each connection gives
-// up at its time, and however many try, one lookup runs for the name, on
-// one helper thread. Once the service answers at last, the next
-// connection is made with that answer and without a new lookup.
+// A server's name the name service never answers: the first connection
+// gives up at its time, the later ones at once, and however many try, one
+// lookup runs for the name, on one helper thread. Once the service answers
+// at last, the connections are made with that answer and without a new
+// lookup.
 TEST_F(WinsockPeer, ANameNeverAnsweredHoldsOneHelperHoweverManyConnectionsTry) {
     struct Sluzba {
         HANDLE odpovedz = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -545,16 +546,24 @@ TEST_F(WinsockPeer, ANameNeverAnsweredHoldsOneHelperHoweverManyConnectionsTry) {
     TWinsockSocket c(pump, names);
     const int pred = inspector::VlaknaProcesu(GetCurrentProcessId());
     ASSERT_GT(pred, 0);
+    DWORD poPrvej = 0;
     for (int i = 0; i < 20; ++i) {
         const DWORD od = GetTickCount();
         EXPECT_FALSE(c.Connect("nikdy.example.sk", ntohs(a.sin_port), 200));
         EXPECT_LT(GetTickCount() - od, 2000u) << "the connection waited for the name beyond its time";
+        if (i == 0) poPrvej = GetTickCount();
     }
+    EXPECT_LT(GetTickCount() - poPrvej, 19 * 200u) << "the later connections waited again for the name";
     EXPECT_EQ(sluzba->lookups, 1);
     EXPECT_LE(inspector::VlaknaProcesu(GetCurrentProcessId()), pred + 1) << "a helper left behind by each connection";
 
+    // The answer reaches the resolver from the helper thread: until then a
+    // connection still fails at once.
     SetEvent(sluzba->odpovedz);
-    EXPECT_TRUE(c.Connect("nikdy.example.sk", ntohs(a.sin_port), 5000)) << "the late answer was not used";
+    bool spojene = false;
+    for (const DWORD od = GetTickCount(); !spojene && GetTickCount() - od < 20000; Sleep(20))
+        spojene = c.Connect("nikdy.example.sk", ntohs(a.sin_port), 5000);
+    EXPECT_TRUE(spojene) << "the late answer was not used";
     EXPECT_EQ(sluzba->lookups, 1);
     c.Close();
 }

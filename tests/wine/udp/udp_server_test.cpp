@@ -397,8 +397,9 @@ void CALLBACK Tik(HWND, UINT, UINT_PTR, DWORD) { ++g_tiky; }
 
 // A target's name the name service answers in four and a half seconds,
 // later than a send waits for it: that send fails after its three seconds
-// with the window's timers running meanwhile, and the answer serves the
-// sends that follow, to any spelling of the name, without a new lookup.
+// with the window's timers running meanwhile, the sends after it fail at
+// once until the answer has come, and the answer serves the sends that
+// follow, to any spelling of the name, without a new lookup.
 TEST_F(ServerFixture, ANameAnsweredAfterTheSendGaveUpServesTheNextSends) {
     auto lookups = std::make_shared<std::atomic<int>>(0);
     THostResolver names([lookups](const std::string&, uint32_t& address) {
@@ -417,8 +418,12 @@ TEST_F(ServerFixture, ANameAnsweredAfterTheSendGaveUpServesTheNextSends) {
     EXPECT_GE(cakal, 2900u);
     EXPECT_LT(cakal, 4400u) << "the send waited for the name beyond its bound";
     EXPECT_GT(g_tiky, 0) << "no timer ran while the send waited";
-    PumpFor(2500);  // the answer comes meanwhile
-    for (int i = 0; i < 5; ++i)
+    const DWORD pokusy = GetTickCount();
+    EXPECT_FALSE(neskoro.Send("neskoro.example.sk", port, "druhy"));
+    EXPECT_LT(GetTickCount() - pokusy, 2900u) << "the second send waited again for the name";
+    // Until the answer comes; a send that fails leaves no datagram.
+    ASSERT_TRUE(PumpUntil([&] { return neskoro.Send("neskoro.example.sk", port, "0"); }, 20000));
+    for (int i = 1; i < 5; ++i)
         EXPECT_TRUE(neskoro.Send(i % 2 ? "NESKORO.example.sk" : "neskoro.example.sk", port, std::to_string(i)));
     ASSERT_TRUE(PumpUntil([&] { return got.size() == 5; }));
     for (int i = 0; i < 5; ++i) EXPECT_EQ(got[i].data, std::to_string(i));
