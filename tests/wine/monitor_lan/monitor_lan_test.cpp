@@ -43,6 +43,15 @@ const char kPredvolby[] =
     "0043;Rakúsko\r\n"
     "0049\r\n";
 
+// A call's datagram and how the monitor shows and records it.
+struct Pripad {
+    const char* datagram;
+    const char* cislo;
+    const char* meno;
+    const char* firma;
+    const char* historia;  // the line that vestrix.hst gets
+};
+
 class MonitorLan : public Monitor {
 protected:
     void SetUp() override {
@@ -98,6 +107,23 @@ protected:
         ASSERT_TRUE(CakajNa([&] { return Bunka(w, 1, 0) == cislo; }, 15000)) << "no grid row for " << datagram;
         ASSERT_TRUE(CakajNaHistoriu(riadky)) << "no history line for " << datagram;
     }
+    // Sends each case's datagram in turn: the panel and the grid's newest row
+    // show its number, name and firm. Returns the lines they give vestrix.hst.
+    std::string Volania(HWND w, const std::vector<Pripad>& pripady) {
+        std::string ocakavane;
+        size_t n = 0;
+        for (const Pripad& p : pripady) {
+            SCOPED_TRACE(p.datagram);
+            Volanie(w, p.datagram, p.cislo, ++n);
+            EXPECT_EQ(Text(w, ids::kCislo), p.cislo);
+            EXPECT_EQ(Text(w, ids::kMeno), p.meno);
+            EXPECT_EQ(Text(w, ids::kFirma), p.firma);
+            EXPECT_EQ(Bunka(w, 2, 0), p.meno);
+            EXPECT_EQ(Bunka(w, 3, 0), p.firma);
+            ocakavane += std::string(p.historia) + "\r\n";
+        }
+        return ocakavane;
+    }
     void KopirujProgram(const char* unixPath, const wchar_t* name) {
         ASSERT_TRUE(CopyFileW(CestaWine(unixPath).c_str(), (dir_ + name).c_str(), FALSE)) << unixPath;
     }
@@ -127,14 +153,6 @@ protected:
 
 // ------------------------------------------------------------ caller lookup
 
-struct Pripad {
-    const char* datagram;
-    const char* cislo;
-    const char* meno;
-    const char* firma;
-    const char* historia;  // the line that vestrix.hst gets
-};
-
 TEST_F(MonitorLan, LookupNamesTheCallerInPanelGridAndHistory) {
     Ini(Zaklad() + "acceptname=0\r\n");
     Subor(L"vestrix.adr", kAdresar);
@@ -142,7 +160,7 @@ TEST_F(MonitorLan, LookupNamesTheCallerInPanelGridAndHistory) {
     HWND w = StartVisible();
     ASSERT_TRUE(w);
 
-    const Pripad pripady[] = {
+    const std::vector<Pripad> pripady = {
         // The first of two lines with the number names the caller; the
         // datagram's own name and firm are dropped.
         {"0905123456;021;07.03.2024;14:05:09;Cudzí;Cudzia firma", "0905123456", "Ján Novák", "Účtovníctvo s.r.o.",
@@ -171,18 +189,7 @@ TEST_F(MonitorLan, LookupNamesTheCallerInPanelGridAndHistory) {
         {"anonymous;021;08.03.2024;09:10:16;Cudzí;Cudzia", "anonymous", "", "",
          "08.03.2024  09:10:16;anonymous;;;021"},
     };
-    std::string ocakavane;
-    size_t n = 0;
-    for (const Pripad& p : pripady) {
-        SCOPED_TRACE(p.datagram);
-        Volanie(w, p.datagram, p.cislo, ++n);
-        EXPECT_EQ(Text(w, ids::kCislo), p.cislo);
-        EXPECT_EQ(Text(w, ids::kMeno), p.meno);
-        EXPECT_EQ(Text(w, ids::kFirma), p.firma);
-        EXPECT_EQ(Bunka(w, 2, 0), p.meno);
-        EXPECT_EQ(Bunka(w, 3, 0), p.firma);
-        ocakavane += std::string(p.historia) + "\r\n";
-    }
+    const std::string ocakavane = Volania(w, pripady);
     // The grid shows the calls newest first, date and time as the sender gave them.
     EXPECT_EQ(Bunka(w, 0, 0), "08.03.2024  09:10:16");
     EXPECT_EQ(Bunka(w, 1, 8), "0905123456");
@@ -202,24 +209,14 @@ TEST_F(MonitorLan, TheShippedPrefixTableNamesNumbersInEveryForm) {
     HWND w = StartVisible();
     ASSERT_TRUE(w);
 
-    const Pripad pripady[] = {
+    const std::vector<Pripad> pripady = {
         {"+421905123456;021;10.12.2026;14:30:00;;", "+421905123456", "", "Mobilná sieť",
          "10.12.2026  14:30:00;+421905123456;;Mobilná sieť;021"},
         {"+420 212 345 678;021;10.12.2026;14:30:01;;", "+420 212 345 678", "", "Česko",
          "10.12.2026  14:30:01;+420 212 345 678;;Česko;021"},
         {"123;021;10.12.2026;14:30:02;;", "123", "", "", "10.12.2026  14:30:02;123;;;021"},
     };
-    std::string ocakavane;
-    size_t n = 0;
-    for (const Pripad& p : pripady) {
-        SCOPED_TRACE(p.datagram);
-        Volanie(w, p.datagram, p.cislo, ++n);
-        EXPECT_EQ(Text(w, ids::kCislo), p.cislo);
-        EXPECT_EQ(Text(w, ids::kMeno), p.meno);
-        EXPECT_EQ(Text(w, ids::kFirma), p.firma);
-        EXPECT_EQ(Bunka(w, 3, 0), p.firma);
-        ocakavane += std::string(p.historia) + "\r\n";
-    }
+    const std::string ocakavane = Volania(w, pripady);
     EXPECT_EQ(Obsah(L"vestrix.hst"), ocakavane);
 }
 

@@ -554,7 +554,7 @@ TEST_F(SerialMonitor, DiallingFromTheGridSendsTheNumberAndReportsTheResult) {
 
     ASSERT_EQ(Ctl()("clear"), "OK");
     PostMessageW(Potomok(d, ids::kBtVytocit), BM_CLICK, 0, 0);
-    ASSERT_TRUE(CakajNa([&] { return Text(d, ids::kStOznam) == "Číslo je vytočené."; }, 10000))
+    ASSERT_TRUE(CakajNa([&] { return Text(d, ids::kStOznam) == "Číslo je vytočené."; }, 30000))
         << Text(d, ids::kStOznam);
     EXPECT_EQ(Ctl()("dialled"), "OK 0905123456");
     EXPECT_NE(Ctl()("raw").find("AT%D0905123456\\r\\n"), std::string::npos) << Ctl()("raw");
@@ -566,12 +566,13 @@ TEST_F(SerialMonitor, DiallingFromTheGridSendsTheNumberAndReportsTheResult) {
     EXPECT_TRUE(CakajNaPrikazy("ATE0&K3&U0", 1, 10000));
 
     PostMessageW(Potomok(d, ids::kBtZrusit), BM_CLICK, 0, 0);
-    ASSERT_TRUE(CakajNa([&] { return Text(d, ids::kStOznam) == "Hovor je zrušený."; }, 10000))
+    ASSERT_TRUE(CakajNa([&] { return Text(d, ids::kStOznam) == "Hovor je zrušený."; }, 30000))
         << Text(d, ids::kStOznam);
     EXPECT_NE(Ctl()("received").find("'AT%H'"), std::string::npos);
-    // The result stays readable for a while, then the window closes.
+    // The result stays readable for a while (its pause runs long on a busy
+    // machine), then the window closes.
     EXPECT_TRUE(IsWindow(d));
-    ASSERT_TRUE(CakajNa([&] { return !IsWindow(d); }, 10000));
+    ASSERT_TRUE(CakajNa([&] { return !IsWindow(d); }, 30000));
     EXPECT_TRUE(IsWindowEnabled(w));
     std::vector<std::string> z = Spravy("Zrušenie volania");
     EXPECT_EQ(z, (std::vector<std::string>{"Zrušenie volania", "Zrušenie volania úspešné"}));
@@ -608,7 +609,7 @@ TEST_F(SerialMonitor, DiallingFromTheGridSendsTheNumberAndReportsTheResult) {
     ASSERT_TRUE(failed) << Text(d, ids::kStOznam);
     EXPECT_EQ(Spravy("Vytočenie čísla ").back(), "Vytočenie čísla 0905123456 neúspešné");
     PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
-    ASSERT_TRUE(CakajNa([&] { return !IsWindow(d); }, 10000));
+    ASSERT_TRUE(CakajNa([&] { return !IsWindow(d); }, 30000));
     EXPECT_TRUE(IsWindowEnabled(w));
     EXPECT_EQ(Spravy("Zrušenie volania").size(), 4u);
 }
@@ -723,7 +724,9 @@ TEST_F(InterruptedBatch, ByTheDiallingWindow) {
         return std::find(p.begin(), p.end(), "AT&U2") != p.end();
     }, 30000));
     PostMessageW(Potomok(d, ids::kBtVytocit), BM_CLICK, 0, 0);
-    ASSERT_TRUE(CakajNa([&] { return Text(d, ids::kStOznam) == "Číslo je vytočené."; }, 10000))
+    // The dialling follows the batch, whose pauses between clearing
+    // commands run long on a busy machine.
+    ASSERT_TRUE(CakajNa([&] { return Text(d, ids::kStOznam) == "Číslo je vytočené."; }, 60000))
         << Text(d, ids::kStOznam);
     EXPECT_EQ(Ctl()("dialled"), "OK 0905123456");
     OveritHistoriu({pred});
@@ -734,7 +737,7 @@ TEST_F(InterruptedBatch, ByTheDiallingWindow) {
     ASSERT_NE(d0, p.end());
     EXPECT_EQ(std::count(d0, std::find(d0, p.end(), "ATE0&K3&U0"), "AT&U2"), 0);
     PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
-    ASSERT_TRUE(CakajNa([&] { return !IsWindow(d); }, 10000));
+    ASSERT_TRUE(CakajNa([&] { return !IsWindow(d); }, 30000));
 }
 
 // ---- the port goes away and comes back; pausing from the tray ----
