@@ -149,6 +149,7 @@ bool TAdapterLink::Posli(int model, const std::string& command, bool arm) {
         Rozbehni(*t101_, 1000);
         Rozbehni(ReplyTimer(model), 20);
     }
+    auto zlyhal = [&] { Zapis("Chyba pri odosielaní príkazu na COM - " + TrimRight(command)); };
     try {
         const int n = comm_.WriteString(command);
         // The adapter acts on a command once its carriage return is in: a
@@ -157,10 +158,10 @@ bool TAdapterLink::Posli(int model, const std::string& command, bool arm) {
         if (n >= static_cast<int>(cr == std::string::npos ? command.size() : cr + 1)) return true;
         // An armed command's reply then times out, which is logged; nothing
         // else would tell of one that is not.
-        if (!arm) Zapis("Chyba pri odosielaní príkazu na COM - " + TrimRight(command));
+        if (!arm) zlyhal();
         return false;
     } catch (...) {
-        Zapis("Chyba pri odosielaní príkazu na COM - " + TrimRight(command));
+        zlyhal();
         D.Odpoved = "ERROR";
         t101_->SetEnabled(false);
         ReplyTimer(model).SetEnabled(false);

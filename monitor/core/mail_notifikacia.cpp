@@ -182,10 +182,7 @@ bool TMailNotifikacia::Odosli(const std::string& Text) {
         }
     }
 
-    if (odlozit) {
-        const int slot = VlozDoFronty(Text, vlastneVybavene);
-        if (!novsia_) najnovsia_ = slot;
-    }
+    if (odlozit) ZaradVlastnu(Text, vlastneVybavene);
 
     if (!spojenieStratene_) {
         try {
@@ -288,6 +285,13 @@ int TMailNotifikacia::VlozDoFronty(const std::string& Text, unsigned vybavene) {
     return slot;
 }
 
+void TMailNotifikacia::ZaradVlastnu(const std::string& Text, unsigned vybavene) {
+    // The dispatch's own mail; the newest unless a call's mail came while
+    // the dispatch waited.
+    const int slot = VlozDoFronty(Text, vybavene);
+    if (!novsia_) najnovsia_ = slot;
+}
+
 void TMailNotifikacia::Vymaz(TPolozkaFronty& f) {
     Zapis("Vymazanie správy z fronty: " + f.Text);
     if (najnovsia_ >= 0 && &f == &P.Fronta[najnovsia_]) {
@@ -305,10 +309,7 @@ void TMailNotifikacia::ZapocitajPokus(TPolozkaFronty& f) {
 
 void TMailNotifikacia::ZaradDoFronty(const std::string& Text) {
     if (!Text.empty()) {
-        // The dispatch's own mail; the newest unless a call's mail came
-        // while the dispatch waited.
-        const int slot = VlozDoFronty(Text);
-        if (!novsia_) najnovsia_ = slot;
+        ZaradVlastnu(Text, 0);
     } else {
         // Only the mails this dispatch tried count: one queued while it
         // waited has not been tried yet.

@@ -57,6 +57,9 @@ private:
     // Puts a mail into the first free slot, the last one when none is free;
     // returns that slot.
     int VlozDoFronty(const std::string& Text, unsigned vybavene = 0);
+    // The dispatch's own mail into the queue, marked the newest unless a
+    // call's mail came meanwhile.
+    void ZaradVlastnu(const std::string& Text, unsigned vybavene);
     // Drops a queued mail, with its log line.
     void Vymaz(TPolozkaFronty& f);
     void ZapocitajPokus(TPolozkaFronty& f);
